@@ -1,0 +1,148 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Scene;
+
+// An object of a scene: a name, a tag, a layer, an active flag, a Transform and components.
+class Entity final : public Object {
+public:
+    std::string name;
+    std::string tag = "Untagged";
+
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
+    Scene* GetScene() const { return scene_; }
+
+    int Layer() const { return layer_; }
+    // Layers outside 0-31 are refused with a log line.
+    void SetLayer(int layer);
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool isStatic = false;
+
+    const std::vector<Component*>& Components() const { return components_; }
+    Component* AddComponent(const TypeInfo& type);
+    template <class T> T* AddComponent();
+    Component* GetComponent(const TypeInfo& type) const;
+    Component* GetComponent(std::string_view typeName) const;
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    // Depth first, own object first; inactive objects only when asked.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+    // By-name messages: every behaviour of the object that has `op`, in component order.
+    bool SendMessage(std::string_view op, const Value& arg = {},
+                     SendOptions options = SendOptions::RequireReceiver);
+    bool SendMessageUpwards(std::string_view op, const Value& arg = {},
+                            SendOptions options = SendOptions::RequireReceiver);
+    bool BroadcastMessage(std::string_view op, const Value& arg = {},
+                          SendOptions options = SendOptions::RequireReceiver);
+    // Calls a hook on the behaviours that define it; false when none did.
+    bool DispatchHook(Hook hook, void* arg = nullptr, bool includeDisabled = false);
+    // True when some behaviour (active unless asked otherwise) defines the hook.
+    bool HasHook(Hook hook, bool includeDisabled = false) const;
+
+    std::string Path() const;  // "Root/Child/Leaf"
+    std::string DebugName() const override { return Path(); }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class SceneLoader;
+    friend class SceneManager;
+    friend class CloneContext;
+    Entity(World& world, Scene* scene, std::string name);
+    ~Entity() override;
+    bool DeliverMessage(std::string_view op, const Value& arg);
+
+    World* world_;
+    Scene* scene_;
+    Transform* transform_ = nullptr;
+    std::vector<Component*> components_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool awoken_ = false;  // has been active in a live scene at least once
+};
+
+template <class T>
+T* Entity::GetComponent() const {
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Entity::GetComponents() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return entity_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return entity_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return entity_->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+template <class T>
+T* Entity::AddComponent() {
+    return dynamic_cast<T*>(AddComponent(T::StaticType()));
+}
+
+template <class T>
+T* Entity::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->Children())
+        if (T* t = child->entity().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Entity::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    auto walk = [&](auto& self, const Entity& e) -> void {
+        if (!includeInactive && !e.activeInHierarchy_) return;
+        for (T* t : e.GetComponents<T>()) out.push_back(t);
+        for (Transform* child : e.transform_->Children()) self(self, child->entity());
+    };
+    walk(walk, *this);
+    return out;
+}
+
+template <class T>
+T* Entity::GetComponentInParent(bool includeInactive) const {
+    for (const Transform* t = transform_; t; t = t->Parent()) {
+        const Entity& e = t->entity();
+        if (!includeInactive && !e.activeInHierarchy_) continue;
+        if (T* c = e.GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

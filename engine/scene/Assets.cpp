@@ -1,0 +1,100 @@
+#include "engine/scene/Assets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/FieldTraits.h"
+#include "engine/scene/Content.h"
+
+namespace engine::Assets {
+namespace {
+struct State {
+    std::map<std::type_index, Loader> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string ReadAll(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = bool(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+[[maybe_unused]] const bool builtins = [] {
+    RegisterLoader(typeid(TextAsset), [](const std::string& full, const std::string&) -> std::shared_ptr<Asset> {
+        bool ok = false;
+        auto a = std::make_shared<TextAsset>();
+        a->text = ReadAll(full, ok);
+        return ok ? a : nullptr;
+    });
+    RegisterLoader(typeid(CurveAsset), [](const std::string& full, const std::string& rel) -> std::shared_ptr<Asset> {
+        bool ok = false;
+        std::string text = ReadAll(full, ok);
+        if (!ok) return nullptr;
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_discarded()) {
+            Log::Errorf("{}: not valid JSON", rel);
+            return nullptr;
+        }
+        auto a = std::make_shared<CurveAsset>();
+        LoadContext ctx;
+        ctx.file = rel;
+        FieldTraits<AnimationCurve>::Load(a->curve, j, ctx);
+        return a;
+    });
+    return true;
+}();
+}  // namespace
+
+void RegisterLoader(std::type_index type, Loader loader) { S().loaders[type] = std::move(loader); }
+
+std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath) {
+    State& s = S();
+    auto key = std::make_pair(type, std::string(relPath));
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    auto loader = s.loaders.find(type);
+    if (loader == s.loaders.end()) {
+        Log::Errorf("No loader for the asset '{}' of this kind", relPath);
+        return nullptr;
+    }
+    auto full = Content::AssetPath(relPath);
+    if (!full) {
+        Log::Errorf("Missing asset '{}'", relPath);
+        return nullptr;
+    }
+    std::shared_ptr<Asset> a;
+    try {
+        a = loader->second(*full, std::string(relPath));
+    } catch (const std::exception& e) {
+        Log::Errorf("Could not load the asset '{}': {}", relPath, e.what());
+    }
+    if (!a) {
+        Log::Errorf("Could not load the asset '{}'", relPath);
+        return nullptr;
+    }
+    a->path = std::string(relPath);
+    if (a->name.empty()) a->name = std::filesystem::path(std::string(relPath)).stem().string();
+    s.cache.emplace(std::move(key), a);
+    return a;
+}
+
+void Put(std::type_index type, std::string_view relPath, std::shared_ptr<Asset> asset) {
+    if (!asset) return;
+    asset->path = std::string(relPath);
+    if (asset->name.empty()) asset->name = std::filesystem::path(std::string(relPath)).stem().string();
+    S().cache[std::make_pair(type, std::string(relPath))] = std::move(asset);
+}
+
+void Clear() { S().cache.clear(); }
+
+}  // namespace engine::Assets

@@ -1,0 +1,270 @@
+#include "engine/scene/SceneLoader.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/FieldTraits.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Templates.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+SceneLoader::SceneLoader(World& world, std::string file) : world_(world) {
+    ctx_.file = std::move(file);
+    ctx_.world = &world;
+}
+
+bool SceneLoader::Parse(std::string_view text, const std::string& file, json& out) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        Log::Errorf("{}: the file is not valid JSON ({})", file, e.what());
+        return false;
+    }
+}
+
+std::vector<Entity*> SceneLoader::LoadScene(const json& doc, Scene& scene) {
+    std::vector<Entity*> roots;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx_.Error("a scene file holds {\"objects\": [...]}");
+        return roots;
+    }
+    for (const json& obj : doc["objects"])
+        if (Entity* e = Object(obj, scene, nullptr)) roots.push_back(e);
+    return roots;
+}
+
+Entity* SceneLoader::LoadObject(const json& obj, Scene& scene, Transform* parent) {
+    return Object(obj, scene, parent);
+}
+
+void SceneLoader::ApplyTransform(Entity& e, const json& obj) {
+    Transform& t = e.transform();
+    std::string f = ctx_.field;
+    auto read = [&](const char* key, auto& value) {
+        if (!obj.contains(key)) return false;
+        ctx_.field = key;
+        FieldTraits<std::remove_reference_t<decltype(value)>>::Load(value, obj[key], ctx_);
+        return true;
+    };
+    Vector3 p = t.localPosition_, s = t.localScale_;
+    Quaternion r = t.localRotation_;
+    if (read("position", p)) t.localPosition_ = p;
+    if (read("rotation", r)) t.localRotation_ = r;
+    if (read("scale", s)) t.localScale_ = s;
+    ctx_.field = f;
+    t.dirty_ = false;
+    t.MarkDirty();
+}
+
+Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
+    if (!obj.is_object()) {
+        ctx_.Error("an object must be a JSON object");
+        return nullptr;
+    }
+    std::string outerObject = ctx_.object;
+    std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
+    Entity* e = nullptr;
+    if (obj.contains("template")) {
+        ctx_.object = name.empty() ? "<template instance>" : name;
+        std::string tname = obj["template"].is_string() ? obj["template"].get<std::string>() : "";
+        Entity* source = tname.empty() ? nullptr : world_.Get<TemplateStore>().Find(tname);
+        if (!source) {
+            ctx_.Error("no template named '" + tname + "'; the object is left out");
+            ctx_.object = outerObject;
+            return nullptr;
+        }
+        e = CloneTree(*source, scene, parent);
+        if (!name.empty()) e->name = name;
+    } else {
+        if (name.empty()) name = "GameObject";
+        e = world_.NewEntity(name, &scene, parent);
+    }
+    ctx_.object = e->Path();
+    ctx_.component.clear();
+    ctx_.field.clear();
+
+    if (obj.contains("id")) {
+        if (obj["id"].is_number_integer()) ctx_.AddId(obj["id"].get<int>(), e);
+        else ctx_.Error("an id is a whole number");
+    }
+    if (obj.contains("tag")) {
+        if (obj["tag"].is_string()) {
+            e->tag = obj["tag"].get<std::string>();
+            if (!Content::IsTag(e->tag)) Log::Warningf("{}: the tag '{}' is not defined in project.json", ctx_.Where(), e->tag);
+        } else {
+            ctx_.Error("a tag is a string");
+        }
+    }
+    if (obj.contains("layer")) {
+        const json& l = obj["layer"];
+        int layer = -1;
+        if (l.is_number_integer()) layer = l.get<int>();
+        else if (l.is_string()) layer = Content::NameToLayer(l.get<std::string>());
+        if (layer < 0 || layer > 31) ctx_.Error("the layer must be 0-31 or a layer name");
+        else e->layer_ = layer;
+    }
+    if (obj.contains("active")) {
+        if (obj["active"].is_boolean()) e->activeSelf_ = obj["active"].get<bool>();
+        else ctx_.Error("active is true or false");
+    }
+    if (obj.contains("static") && obj["static"].is_boolean()) e->isStatic = obj["static"].get<bool>();
+    ApplyTransform(*e, obj);
+    if (obj.contains("components")) {
+        if (obj["components"].is_array()) Components(*e, obj["components"], obj.contains("template"));
+        else ctx_.Error("components is a list");
+    }
+    if (obj.contains("children")) {
+        if (obj["children"].is_array()) {
+            for (const json& c : obj["children"]) Object(c, scene, &e->transform());
+        } else {
+            ctx_.Error("children is a list");
+        }
+    }
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        static const char* const known[] = {"id",       "name",     "tag",        "layer",    "active",
+                                            "static",   "position", "rotation",   "scale",    "components",
+                                            "children", "template", "comment"};
+        bool ok = false;
+        for (const char* k : known) ok |= it.key() == k;
+        if (!ok) {
+            ctx_.object = e->Path();
+            ctx_.Error("unknown object key '" + it.key() + "'");
+        }
+    }
+    ctx_.object = outerObject;
+    ctx_.component.clear();
+    return e;
+}
+
+void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting) {
+    std::unordered_map<const TypeInfo*, int> seen;
+    for (const json& c : list) {
+        ctx_.object = e.Path();
+        ctx_.field.clear();
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            ctx_.component.clear();
+            ctx_.Error("a component is {\"type\": \"ClassName\", ...fields}");
+            continue;
+        }
+        std::string type = c["type"].get<std::string>();
+        ctx_.component = type;
+        const TypeInfo* ti = Registry::Find(type);
+        if (!ti) {
+            ctx_.Error("unknown class; the component is left out");
+            continue;
+        }
+        if (ti == &Transform::StaticType()) {
+            ctx_.Error("the transform is given by position, rotation and scale on the object");
+            continue;
+        }
+        Component* comp = nullptr;
+        if (overrideExisting) {
+            // A template instance: the n-th component of a type overrides the template's n-th.
+            int want = seen[ti]++;
+            int n = 0;
+            for (Component* x : e.components_)
+                if (x->type_ == ti && n++ == want) {
+                    comp = x;
+                    break;
+                }
+        }
+        if (!comp) {
+            if (!ti->create) {
+                ctx_.Error("the class is abstract; the component is left out");
+                continue;
+            }
+            comp = ti->create();
+            comp->entity_ = &e;
+            comp->type_ = ti;
+            e.components_.push_back(comp);
+        }
+        if (c.contains("id")) {
+            if (c["id"].is_number_integer()) ctx_.AddId(c["id"].get<int>(), comp);
+            else ctx_.Error("an id is a whole number");
+        }
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type" || key == "id" || key == "comment") continue;
+            ctx_.field = key;
+            if (key == "enabled") {
+                if (!ti->isBehaviour) ctx_.Error("only behaviours have an enabled flag");
+                else if (!it->is_boolean()) ctx_.Error("enabled is true or false");
+                else static_cast<Behaviour*>(comp)->enabled_ = it->get<bool>();
+                continue;
+            }
+            const FieldInfo* f = ti->FindField(key);
+            if (!f) {
+                ctx_.Error("unknown field");
+                continue;
+            }
+            f->access->Load(comp, *it, ctx_);
+        }
+        ctx_.field.clear();
+    }
+    ctx_.component.clear();
+}
+
+// --- cloning ---------------------------------------------------------------------------------
+
+namespace {
+struct Pair {
+    const Component* from;
+    Component* to;
+};
+
+Entity* CloneNode(World& w, const Entity& src, Scene& scene, Transform* parent, CloneContext& ctx,
+                  std::vector<Pair>& pairs) {
+    Entity* e = w.NewEntity(src.name, &scene, parent);
+    e->tag = src.tag;
+    e->SetLayer(src.Layer());
+    e->isStatic = src.isStatic;
+    CloneContext::SetActiveFlag(*e, src.ActiveSelf());  // hooks run when the caller activates
+    const Transform& st = src.transform();
+    Transform& dt = e->transform();
+    dt.SetLocalPosition(st.LocalPosition());
+    dt.SetLocalRotation(st.LocalRotation());
+    dt.SetLocalScale(st.LocalScale());
+    ctx.Map(&src, e);
+    ctx.Map(&st, &dt);
+    for (Component* c : src.Components()) {
+        if (c == &st || c->IsDestroying()) continue;
+        const TypeInfo& ti = c->Type();
+        if (!ti.create) continue;
+        Component* copy = ti.create();
+        CloneContext::Attach(*copy, *e, ti);
+        if (ti.isBehaviour)
+            CloneContext::SetEnabledFlag(*static_cast<Behaviour*>(copy), static_cast<const Behaviour*>(c)->Enabled());
+        ctx.Map(c, copy);
+        pairs.push_back({c, copy});
+    }
+    for (Transform* child : st.Children())
+        if (!child->entity().IsDestroying()) CloneNode(w, child->entity(), scene, &dt, ctx, pairs);
+    return e;
+}
+}  // namespace
+
+void CloneContext::Attach(Component& c, Entity& e, const TypeInfo& ti) {
+    c.entity_ = &e;
+    c.type_ = &ti;
+    e.components_.push_back(&c);
+}
+
+void CloneContext::SetEnabledFlag(Behaviour& b, bool on) { b.enabled_ = on; }
+void CloneContext::SetActiveFlag(Entity& e, bool on) { e.activeSelf_ = on; }
+
+Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent) {
+    World& w = scene.world();
+    CloneContext ctx;
+    std::vector<Pair> pairs;
+    pairs.reserve(16);
+    Entity* root = CloneNode(w, original, scene, parent, ctx, pairs);
+    for (const Pair& p : pairs)
+        for (const FieldInfo& f : p.from->Type().fields) f.access->Clone(p.to, p.from, ctx);
+    return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "engine/reflect/LoadContext.h"
+
+namespace engine {
+
+class Entity;
+class Scene;
+class World;
+class Transform;
+
+// Builds objects from scene data in two passes: create everything, set fields and resolve
+// references; the caller then runs creation hooks.
+class SceneLoader {
+public:
+    SceneLoader(World& world, std::string file);
+    // Reads {"objects": [...]} into `scene`, appending its roots. Returns the roots made.
+    std::vector<Entity*> LoadScene(const nlohmann::json& doc, Scene& scene);
+    // Reads one object tree (a template file), not yet under any scene's roots list.
+    Entity* LoadObject(const nlohmann::json& obj, Scene& scene, Transform* parent);
+    void Finish() { ctx_.ResolveRefs(); }
+    int Errors() const { return ctx_.errors; }
+    LoadContext& Context() { return ctx_; }
+
+    // Parses JSON text; a syntax error is a log line with the file and position.
+    static bool Parse(std::string_view text, const std::string& file, nlohmann::json& out);
+
+private:
+    Entity* Object(const nlohmann::json& obj, Scene& scene, Transform* parent);
+    void Components(Entity& e, const nlohmann::json& list, bool overrideExisting);
+    void ApplyTransform(Entity& e, const nlohmann::json& obj);
+
+    World& world_;
+    LoadContext ctx_;
+};
+
+// Copies an object tree with every field; references into the tree point to the copies.
+Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent);
+
+}  // namespace engine
