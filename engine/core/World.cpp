@@ -208,9 +208,11 @@ void World::RemoveFromList(int list, Behaviour& b) {
         l.holes = true;
         return;
     }
-    HookEntry last = l.entries.back();
-    l.entries[i] = last;
-    if (last.b) last.b->listIndex_[list] = i;
+    if (size_t(i) + 1 != l.entries.size()) {
+        HookEntry last = l.entries.back();
+        l.entries[i] = last;
+        if (last.b) last.b->listIndex_[list] = i;
+    }
     l.entries.pop_back();
 }
 

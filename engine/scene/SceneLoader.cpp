@@ -26,6 +26,15 @@ bool SceneLoader::Parse(std::string_view text, const std::string& file, json& ou
     }
 }
 
+namespace {
+std::vector<std::pair<std::string, SceneLoader::SectionReader>>& Sections() {
+    static std::vector<std::pair<std::string, SceneLoader::SectionReader>> s;
+    return s;
+}
+}  // namespace
+
+void SceneLoader::RegisterSection(const char* key, SectionReader reader) { Sections().emplace_back(key, reader); }
+
 std::vector<Entity*> SceneLoader::LoadScene(const json& doc, Scene& scene) {
     std::vector<Entity*> roots;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -34,6 +43,19 @@ std::vector<Entity*> SceneLoader::LoadScene(const json& doc, Scene& scene) {
     }
     for (const json& obj : doc["objects"])
         if (Entity* e = Object(obj, scene, nullptr)) roots.push_back(e);
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() == "objects" || it.key() == "comment") continue;
+        bool known = false;
+        for (auto& [key, reader] : Sections())
+            if (key == it.key()) {
+                known = true;
+                ctx_.object.clear();
+                ctx_.field = key;
+                reader(*it, scene, ctx_);
+                ctx_.field.clear();
+            }
+        if (!known) ctx_.Error("unknown top-level key '" + it.key() + "'");
+    }
     return roots;
 }
 

@@ -26,6 +26,10 @@ public:
     int Errors() const { return ctx_.errors; }
     LoadContext& Context() { return ctx_; }
 
+    // Modules read their own top-level blocks of a scene file ("render": {...}) at load time.
+    using SectionReader = void (*)(const nlohmann::json& block, Scene& scene, LoadContext& ctx);
+    static void RegisterSection(const char* key, SectionReader reader);
+
     // Parses JSON text; a syntax error is a log line with the file and position.
     static bool Parse(std::string_view text, const std::string& file, nlohmann::json& out);
 
