@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 struct LogState {
+    // A room server may log from its own thread while the main loop logs.
+    std::recursive_mutex mutex;
     std::vector<LogSink*> sinks;
     bool console = true;
 };
@@ -18,6 +21,7 @@ LogState& State() {
 namespace Log {
 void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     if (s.console) {
         if (level == LogLevel::Info)
             std::fprintf(stdout, "%.*s\n", int(text.size()), text.data());
@@ -29,8 +33,12 @@ void Write(LogLevel level, std::string_view text) {
     auto sinks = s.sinks;
     for (LogSink* sink : sinks) sink->Write(level, text);
 }
-void AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void AddSink(LogSink* sink) {
+    std::lock_guard lock(State().mutex);
+    State().sinks.push_back(sink);
+}
 void RemoveSink(LogSink* sink) {
+    std::lock_guard lock(State().mutex);
     auto& v = State().sinks;
     v.erase(std::remove(v.begin(), v.end(), sink), v.end());
 }

@@ -1,0 +1,242 @@
+#include "engine/net/Network.h"
+
+#include "engine/core/Log.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Templates.h"
+
+namespace engine {
+
+REGISTER(NetworkView);
+REGISTER(NetworkController);
+
+namespace {
+std::string& DefaultAddressRef() {
+    static std::string a;
+    return a;
+}
+net::NetVec3 ToNet(const Vector3& v) { return {v.x, v.y, v.z}; }
+net::NetQuat ToNet(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 FromNet(const net::NetVec3& v) { return {v.x, v.y, v.z}; }
+Quaternion FromNet(const net::NetQuat& q) { return Quaternion{q.x, q.y, q.z, q.w}; }
+
+net::RpcArg ToRpc(const Value& v) {
+    switch (KindOf(v)) {
+    case ArgKind::Bool: return std::get<bool>(v);
+    case ArgKind::Int: return int32_t(std::get<int>(v));
+    case ArgKind::Float: return std::get<float>(v);
+    case ArgKind::String: return std::get<std::string>(v);
+    default: return std::monostate{};
+    }
+}
+Value FromRpc(const net::RpcArg& a) {
+    return std::visit(
+        [](auto&& x) -> Value {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return Value{};
+            else if constexpr (std::is_same_v<T, int32_t>) return Value{int(x)};
+            else return Value{x};
+        },
+        a);
+}
+}  // namespace
+
+void Network::SetDefaultAddress(std::string address) { DefaultAddressRef() = std::move(address); }
+const std::string& Network::DefaultAddress() { return DefaultAddressRef(); }
+
+Network::Network() = default;
+Network::~Network() = default;
+
+void Network::Shutdown() {
+    if (client_) {
+        client_->SetListener(nullptr);
+        client_->Disconnect();
+    }
+    views_.clear();
+}
+
+void Network::Connect(const std::string& room, const std::string& playerName, const std::string& address) {
+    std::string where = address.empty() ? DefaultAddress() : address;
+    if (client_) {
+        client_->SetListener(nullptr);
+        client_->Disconnect();
+    }
+    client_ = net::MakeRoomClient(where);
+    if (!client_) {
+        Log::Errorf("No room client for the address '{}'", where);
+        Notify("OnFailedToConnect", std::string("bad address"));
+        return;
+    }
+    client_->SetListener(this);
+    Log::Infof("Connecting to room '{}' at {} as '{}'", room, where.empty() ? "loopback" : where, playerName);
+    client_->Connect(where, room, playerName);
+}
+
+void Network::Disconnect() {
+    if (client_) client_->Disconnect();
+}
+
+bool Network::IsConnected() const { return client_ && client_->State() == net::ClientState::Joined; }
+bool Network::IsConnecting() const { return client_ && client_->State() == net::ClientState::Connecting; }
+bool Network::IsMasterClient() const { return client_ && client_->IsMasterClient(); }
+int Network::PlayerCount() const { return IsConnected() ? int(client_->Players().size()) : 0; }
+std::string Network::RoomName() const { return client_ ? client_->RoomName() : std::string(); }
+
+NetworkView* Network::Attach(Entity& e, net::NetId id, net::PlayerId owner, bool mine) {
+    NetworkView* v = e.GetComponent<NetworkView>();
+    if (!v) v = e.AddComponent<NetworkView>();
+    if (!v) return nullptr;
+    v->id_ = id;
+    v->owner_ = owner;
+    v->mine_ = mine;
+    v->sentPosition_ = e.transform().Position();
+    v->sentRotation_ = e.transform().Rotation();
+    views_[id] = v;
+    return v;
+}
+
+Entity* Network::Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
+                             int group) {
+    if (!IsConnected()) {
+        Log::Errorf("Cannot create '{}' over the network: not in a room", templateName);
+        return nullptr;
+    }
+    Entity* t = world_->Get<TemplateStore>().Find(templateName);
+    if (!t) return nullptr;
+    net::NetId id = client_->CreateObject(templateName, ToNet(position), ToNet(rotation), group);
+    if (id == net::kNoObject) return nullptr;
+    Entity* e = engine::Instantiate(*t, position, rotation);
+    if (e) Attach(*e, id, client_->LocalPlayer(), true);
+    return e;
+}
+
+void Network::Destroy(Entity* e) {
+    if (!e) return;
+    auto* v = e->GetComponent<NetworkView>();
+    if (!v || !client_) {
+        world_->Destroy(e);
+        return;
+    }
+    client_->DestroyObject(v->id_);
+    views_.erase(v->id_);
+    world_->Destroy(e);
+}
+
+void Network::OnEntityDestroyed(Entity& e) {
+    if (auto* v = e.GetComponent<NetworkView>()) {
+        auto it = views_.find(v->id_);
+        if (it != views_.end() && it->second.Get() == v) views_.erase(it);
+    }
+}
+
+void Network::BeginFrame() {
+    if (!client_) return;
+    polling_ = true;
+    client_->Poll();
+    polling_ = false;
+    // Remote objects glide towards the owner's last pose.
+    float k = std::min(1.0f, world_->time.unscaledDeltaTime * 15.0f);
+    for (auto& [id, ref] : views_) {
+        NetworkView* v = ref.Get();
+        if (!v || v->mine_ || !v->hasTarget_) continue;
+        Transform& t = v->transform();
+        t.SetPosition(Vector3::Lerp(t.Position(), v->targetPosition_, k));
+        t.SetRotation(Quaternion::Slerp(t.Rotation(), v->targetRotation_, k));
+    }
+}
+
+void Network::AfterLateUpdate() {
+    if (!IsConnected()) return;
+    sinceSend_ += world_->time.unscaledDeltaTime;
+    if (sinceSend_ < sendInterval) return;
+    sinceSend_ = 0;
+    for (auto& [id, ref] : views_) {
+        NetworkView* v = ref.Get();
+        if (!v || !v->mine_) continue;
+        Vector3 p = v->transform().Position();
+        Quaternion q = v->transform().Rotation();
+        if ((p - v->sentPosition_).SqrMagnitude() < 1e-8f && Quaternion::Dot(q, v->sentRotation_) > 0.999999f) continue;
+        v->sentPosition_ = p;
+        v->sentRotation_ = q;
+        client_->SendTransform(id, ToNet(p), ToNet(q));
+    }
+}
+
+void Network::Notify(std::string_view op, const Value& arg) {
+    for (Entity* e : AllEntities())
+        if (e->ActiveInHierarchy()) e->SendMessage(op, arg, SendOptions::DontRequireReceiver);
+}
+
+void Network::OnJoinedRoom(net::PlayerId self, net::PlayerId master) {
+    Log::Infof("Joined room '{}' as player {} ({} players)", client_->RoomName(), self, client_->Players().size());
+    Notify("OnJoinedRoom");
+}
+void Network::OnConnectionFailed(std::string reason) {
+    Log::Errorf("Connection to the room failed: {}", reason);
+    Notify("OnFailedToConnect", reason);
+}
+void Network::OnDisconnected(std::string reason) {
+    Log::Warningf("Disconnected from the room: {}", reason);
+    Notify("OnDisconnected", reason);
+}
+void Network::OnPlayerJoined(const net::PlayerInfo& player) { Notify("OnPlayerConnected", int(player.id)); }
+void Network::OnPlayerLeft(net::PlayerId player) { Notify("OnPlayerDisconnected", int(player)); }
+void Network::OnMasterChanged(net::PlayerId newMaster) { Notify("OnMasterClientSwitched", int(newMaster)); }
+
+void Network::OnObjectCreated(const net::NetObject& o) {
+    Entity* t = world_->Get<TemplateStore>().Find(o.templateName);
+    if (!t) return;  // logged by the store
+    Entity* e = engine::Instantiate(*t, FromNet(o.position), FromNet(o.rotation));
+    if (!e) return;
+    e->name += " (remote)";
+    Attach(*e, o.id, o.owner, false);
+}
+
+void Network::OnObjectDestroyed(net::NetId id) {
+    auto it = views_.find(id);
+    if (it == views_.end()) return;
+    if (NetworkView* v = it->second.Get()) world_->Destroy(&v->entity());
+    views_.erase(it);
+}
+
+void Network::OnTransform(net::NetId id, net::NetVec3 position, net::NetQuat rotation) {
+    auto it = views_.find(id);
+    if (it == views_.end()) return;
+    NetworkView* v = it->second.Get();
+    if (!v || v->mine_) return;
+    v->targetPosition_ = FromNet(position);
+    v->targetRotation_ = FromNet(rotation).Normalized();
+    v->hasTarget_ = true;
+}
+
+void Network::OnRpc(net::NetId target, const std::string& op, const net::RpcArg& arg, net::PlayerId sender) {
+    auto it = views_.find(target);
+    if (it == views_.end()) return;
+    if (NetworkView* v = it->second.Get()) v->entity().SendMessage(op, FromRpc(arg));
+}
+
+void NetworkView::RPC(std::string_view op, net::RpcTarget target, const Value& arg) {
+    Network& n = entity().world().Get<Network>();
+    if (!n.IsConnected()) {
+        // Offline, a call for everyone is a local call.
+        if (target != net::RpcTarget::Others) entity().SendMessage(op, arg);
+        return;
+    }
+    n.Client()->SendRpc(id_, std::string(op), ToRpc(arg), target);
+}
+
+void NetworkController::OnEnable() {
+    entity().world().Get<Network>().Connect(roomName, playerName, serverAddress);
+}
+
+namespace Net {
+Network& Get() { return World::Current().Get<Network>(); }
+bool IsConnected() { return Get().IsConnected(); }
+bool IsMasterClient() { return Get().IsMasterClient(); }
+int PlayerCount() { return Get().PlayerCount(); }
+Entity* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation, int group) {
+    return Get().Instantiate(templateName, position, rotation, group);
+}
+void Destroy(Entity* e) { Get().Destroy(e); }
+}  // namespace Net
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/net/RoomServerCore.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
+
+namespace engine::net {
+
+struct RoomServerOptions {
+    RoomLimits limits;
+    // Empty: any template name within the limits.
+    TemplateValidator acceptTemplate;
+    size_t maxConnections = 1024;  // ENet allows at most 4095
+    // Transforms are forwarded in batches: one datagram per client per batch instead of one
+    // per update. A batch leaves at once when the last one left long enough ago, so a quiet
+    // room forwards without delay. The spacing is at least transformBatchMs, and wide enough
+    // that the transform datagrams stay under transformDatagramsPerSecond: a full room trades
+    // a few milliseconds of delay for a bounded cost, since every datagram is a system call.
+    // The default keeps a full room of 64 movers at 15 Hz near 40 ms of server CPU a second
+    // on loopback (bench/RoomBench.cpp), at about 20 ms of added delay there; rooms of up to
+    // a dozen players wait under 4 ms.
+    int transformBatchMs = 1;
+    int transformDatagramsPerSecond = 3000;
+    // A peer that connects but asks to join nothing is dropped after this long.
+    int helloTimeoutMs = 5000;
+    // A client that stops acknowledging for this long is dropped.
+    int peerTimeoutMs = 10000;
+};
+
+// The network room server: ENet in front of RoomServerCore. Logs one line per join
+// ("join room=Park player=2 name=QAV"), per leave ("leave room=Park player=2") and per
+// refused request ("peer=127.0.0.1:50123 ..."), and drops the peer that sent a malformed or
+// refused message; its room goes on.
+//
+// Single-threaded: Service/Run and the inspection calls belong to one thread. RequestStop()
+// may be called from any thread or a signal handler; Stop() from any thread.
+class RoomServer : private RoomSink {
+public:
+    explicit RoomServer(RoomServerOptions options = {});
+    ~RoomServer() override;
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // `bindAddress` is an IPv4 address (or "localhost"); port 0 picks a free port, Port()
+    // tells which. Logs and returns false on failure.
+    bool Start(const std::string& bindAddress, uint16_t port);
+    uint16_t Port() const { return port_; }
+    bool Started() const { return host_ != nullptr; }
+
+    // Waits up to `timeoutMs` for traffic (or, while a transform batch is pending, until the
+    // batch is due), handles everything that has arrived, sends what is due. Returns the
+    // number of network events handled.
+    int Service(int timeoutMs);
+    // Services until RequestStop() or Stop().
+    void Run();
+    void RequestStop() { stopRequested_.store(true); }
+    // Ends a Run() in progress, tells every client the server is going, closes the socket.
+    void Stop();
+
+    const RoomServerCore& Core() const { return core_; }
+    size_t ConnectionCount() const;
+
+private:
+    struct Slot {
+        ENetPeer* peer = nullptr;
+        uint32_t generation = 0;
+        bool joined = false;
+        bool dropped = false;
+        std::chrono::steady_clock::time_point connectedAt{};
+        std::string address;
+        std::vector<uint8_t> pending;  // encoded transform entries waiting for the next batch
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void Send(std::span<const ConnectionId> to, const RoomEvent& event) override;
+    void HandleEvent(const ENetEvent& event);
+    void HandlePacket(size_t index, const uint8_t* data, size_t length);
+    void Drop(size_t index, uint32_t reason, const std::string& why);
+    void LeaveRoom(size_t index);
+    ConnectionId IdOf(size_t index) const;
+    Slot* SlotOf(ConnectionId id);
+    void FlushTransforms(Clock::time_point now);
+    void CheckHelloTimeouts(Clock::time_point now);
+    Clock::time_point FlushDue() const;
+
+    RoomServerOptions options_;
+    RoomServerCore core_;
+    ENetHost* host_ = nullptr;
+    uint16_t port_ = 0;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> pendingSlots_;
+    Clock::time_point lastFlush_{};
+    Clock::time_point nextHelloCheck_{};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace engine::net
