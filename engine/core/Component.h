@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/reflect/TypeInfo.h"
@@ -27,7 +28,9 @@ public:
     std::string DebugName() const override;
 
     template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     bool SendMessage(std::string_view op, const Value& arg = {},

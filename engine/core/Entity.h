@@ -95,8 +95,16 @@ T* Component::GetComponent() const {
     return entity_->GetComponent<T>();
 }
 template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return entity_->GetComponents<T>();
+}
+template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return entity_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return entity_->GetComponentsInChildren<T>(includeInactive);
 }
 template <class T>
 T* Component::GetComponentInParent(bool includeInactive) const {

@@ -42,7 +42,25 @@ enum class KeyCode : int {
     JoystickButton7, JoystickButton8, JoystickButton9, JoystickButton10, JoystickButton11,
     JoystickButton12, JoystickButton13, JoystickButton14, JoystickButton15, JoystickButton16,
     JoystickButton17, JoystickButton18, JoystickButton19,
+
+    // The rest of the table, by the same numbering.
+    Clear = 12,
+    Pause = 19,
+    Exclaim = 33, DoubleQuote, Hash, Dollar,
+    Ampersand = 38, Quote, LeftParen, RightParen, Asterisk, Plus, Comma, Minus, Period, Slash,
+    Colon = 58, Semicolon, Less, Equals, Greater, Question, At,
+    LeftBracket = 91, Backslash, RightBracket, Caret, Underscore, BackQuote,
+    Keypad0 = 256, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+    KeypadPeriod = 266, KeypadDivide, KeypadMultiply, KeypadMinus, KeypadPlus, KeypadEnter, KeypadEquals,
+    Insert = 277, Home, End, PageUp, PageDown,
+    F2 = 283, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15,
+    Numlock = 300, CapsLock, ScrollLock,
+    RightCommand = 309, LeftCommand, LeftWindows, RightWindows, AltGr,
+    Help = 315, Print, SysReq, Break, Menu,
 };
+
+// Key codes stay below this; the input state keeps one slot per code.
+constexpr int kKeyCodeCount = 512;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -68,7 +86,7 @@ bool GetKeyUp(KeyCode key);
 bool GetKey(std::string_view keyName);  // "e", "space", "left shift", "up", "mouse 0", "joystick button 1"
 bool GetKeyDown(std::string_view keyName);
 bool GetKeyUp(std::string_view keyName);
-bool AnyKey();
+bool AnyKey();      // any key or button held, the mouse buttons included
 bool AnyKeyDown();
 Vector3 MousePosition();  // pixels, origin bottom left
 bool GetMouseButton(int button);
@@ -78,6 +96,10 @@ Vector2 MouseScrollDelta();
 int TouchCount();
 Touch GetTouch(int index);  // throws MissingReferenceError past TouchCount()
 Vector3 Acceleration();     // device accelerometer, in g
+Vector2 MouseDelta();       // pointer movement since the last frame, in pixels
+float GetJoystickAxis(int axis);
+// Brings every smoothed axis back to 0 at once (after a menu closes, say).
+void ResetInputAxes();
 // Parses key names as GetKey(name) does; KeyCode::None when unknown.
 KeyCode KeyFromName(std::string_view name);
 std::string KeyName(KeyCode key);
@@ -89,6 +111,8 @@ Quaternion HeadRotation();
 Vector3 HeadPosition();
 bool TriggerDown();  // the frame the viewer's trigger was pressed
 bool TriggerHeld();
+bool TriggerUp();
+// The current head yaw and position become the reference: forward and the origin.
 void Recenter();
 }  // namespace Headset
 
@@ -100,6 +124,8 @@ float Dpi();
 void SetResolution(int width, int height, bool fullScreen);
 bool FullScreen();
 // Screen sleep timeout setting (-1: never sleep), as the behaviours set it.
+constexpr int kNeverSleep = -1;
+constexpr int kSystemSetting = -2;  // the default: the device decides
 int SleepTimeout();
 void SetSleepTimeout(int t);
 }  // namespace Screen

@@ -1,0 +1,213 @@
+// The `expect` commands: each says what it found when the check does not hold.
+#include <fmt/format.h>
+
+#include <climits>
+#include <cmath>
+
+#include "app/runner/Commands.h"
+#include "app/runner/Inspect.h"
+#include "app/runner/Runner.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Application.h"
+#include "engine/settings/Settings.h"
+
+namespace runner {
+
+using namespace engine;
+using Args = std::vector<std::string>;
+using Add = std::function<void(std::string, std::string, CommandRegistry::Handler)>;
+
+namespace {
+
+std::string Joined(const Args& a, size_t from = 0) {
+    std::string s;
+    for (size_t i = from; i < a.size(); ++i) s += (i > from ? " " : "") + a[i];
+    return s;
+}
+
+CommandResult Usage() { return CommandResult::Error("wrong arguments"); }
+
+CommandResult Check(bool held, std::string found) {
+    return held ? CommandResult::Ok() : CommandResult::Failed(std::move(found));
+}
+
+std::string Missing(const std::string& path) { return "there is no object '" + path + "'"; }
+
+// A stored setting as text, with its kind; nothing when the key is not set.
+std::optional<std::pair<std::string, char>> Stored(const std::string& key) {
+    SettingsStore& s = Settings::Store();
+    if (!s.HasKey(key)) return std::nullopt;
+    const std::string none = "\x01";
+    std::string str = s.GetString(key, none);
+    if (str != none) return std::make_pair(str, 's');
+    float f = s.GetFloat(key, NAN);
+    if (!std::isnan(f)) return std::make_pair(fmt::format("{}", f), 'f');
+    return std::make_pair(std::to_string(s.GetInt(key)), 'i');
+}
+
+}  // namespace
+
+void AddCheckCommands(const Add& add) {
+    add("expect scene", "expect scene NAME", [](Runner& r, const Args& a) {
+        if (a.size() != 1) return Usage();
+        Scene* s = r.world().Scenes().ActiveScene();
+        if (!s) return CommandResult::Failed("no scene is loaded");
+        return Check(s->Name() == a[0], "the active scene is '" + s->Name() + "'");
+    });
+    add("expect active", "expect active PATH", [](Runner& r, const Args& a) {
+        if (a.size() != 1) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        return Check(e->ActiveInHierarchy(), "'" + e->Path() + "' is inactive: " + WhyInactive(*e));
+    });
+    add("expect inactive", "expect inactive PATH", [](Runner& r, const Args& a) {
+        if (a.size() != 1) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        return Check(!e->ActiveInHierarchy(), "'" + e->Path() + "' is active");
+    });
+    add("expect exists", "expect exists PATH", [](Runner& r, const Args& a) {
+        if (a.size() != 1) return Usage();
+        return Check(r.FindObject(a[0]) != nullptr, Missing(a[0]));
+    });
+    add("expect missing", "expect missing PATH", [](Runner& r, const Args& a) {
+        if (a.size() != 1) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        return Check(!e, e ? "'" + e->Path() + "' exists (" + (e->ActiveInHierarchy() ? "active" : "inactive") + ")"
+                           : std::string());
+    });
+    add("expect log", "expect log TEXT", [](Runner& r, const Args& a) {
+        if (a.empty()) return Usage();
+        std::string text = Joined(a);
+        for (const LogLine& l : r.LogLines())
+            if (l.text.find(text) != std::string::npos) return CommandResult::Ok();
+        return CommandResult::Failed(fmt::format("none of the {} lines logged so far contains \"{}\"",
+                                                 r.LogLines().size(), text));
+    });
+    add("expect nolog", "expect nolog TEXT", [](Runner& r, const Args& a) {
+        if (a.empty()) return Usage();
+        std::string text = Joined(a);
+        for (const LogLine& l : r.LogLines())
+            if (l.text.find(text) != std::string::npos) return CommandResult::Failed("logged: \"" + l.text + "\"");
+        return CommandResult::Ok();
+    });
+    add("expect errors", "expect errors N", [](Runner& r, const Args& a) {
+        int64_t n = 0;
+        if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) return Usage();
+        int64_t count = 0;
+        const LogLine* first = nullptr;
+        for (const LogLine& l : r.LogLines())
+            if (l.level == LogLevel::Error) {
+                ++count;
+                if (!first) first = &l;
+            }
+        return Check(count == n, fmt::format("{} error lines{}", count,
+                                             first ? ", the first: \"" + first->text + "\"" : std::string()));
+    });
+    add("expect near", "expect near PATH X Y Z TOLERANCE", [](Runner& r, const Args& a) {
+        if (a.size() != 5) return Usage();
+        float v[4];
+        for (int i = 0; i < 4; ++i)
+            if (!ParseFloat(a[i + 1], v[i])) return CommandResult::Error("'" + a[i + 1] + "' is not a number");
+        if (v[3] < 0) return CommandResult::Error("the tolerance must not be negative");
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        Vector3 p = e->transform().Position();
+        float d = Vector3::Distance(p, {v[0], v[1], v[2]});
+        return Check(d <= v[3], fmt::format("'{}' is at {}, {:.4f} away", e->Path(), Describe(p), d));
+    });
+    add("expect setting", "expect setting KEY VALUE", [](Runner& r, const Args& a) {
+        if (a.size() < 2) return Usage();
+        std::string want = Joined(a, 1);
+        auto got = Stored(a[0]);
+        if (!got) {
+            // A missing key reads as 0 or "", as the behaviours see it.
+            double d = 0;
+            bool numeric = ParseDouble(want, d);
+            return Check(numeric ? d == 0 : want.empty(), "'" + a[0] + "' is not set");
+        }
+        auto [text, kind] = *got;
+        bool same = false;
+        if (kind == 's') {
+            same = text == want;
+        } else {
+            double w = 0, g = 0;
+            same = ParseDouble(want, w) && ParseDouble(text, g) &&
+                   std::fabs(w - g) <= (kind == 'i' ? 0.0 : 1e-4 * std::max(1.0, std::fabs(w)));
+        }
+        const char* kindName = kind == 's' ? "string" : kind == 'i' ? "int" : "float";
+        return Check(same, fmt::format("'{}' is {} ({})", a[0], kind == 's' ? "\"" + text + "\"" : text, kindName));
+    });
+    add("expect field", "expect field PATH Component.field VALUE", [](Runner& r, const Args& a) {
+        if (a.size() < 3) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        nlohmann::json found;
+        std::string why;
+        if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
+        return Check(SameValue(found, Joined(a, 2)), fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
+    });
+    add("expect count", "expect count TAG N", [](Runner& r, const Args& a) {
+        int64_t n = 0;
+        if (a.size() != 2) return Usage();
+        if (!ParseInt(a[1], n) || n < 0) return CommandResult::Error("'" + a[1] + "' is not a count");
+        size_t count = FindEntitiesWithTag(a[0]).size();
+        return Check(int64_t(count) == n, fmt::format("{} active objects are tagged '{}'", count, a[0]));
+    });
+    add("expect axis", "expect axis NAME VALUE [TOLERANCE]", [](Runner& r, const Args& a) {
+        float v = 0, tol = 1e-4f;
+        if (a.size() < 2 || a.size() > 3) return Usage();
+        if (!ParseFloat(a[1], v) || (a.size() == 3 && (!ParseFloat(a[2], tol) || tol < 0)))
+            return CommandResult::Error("the value and tolerance must be numbers");
+        InputSystem& in = r.input();
+        if (!in.HasName(a[0]) && !in.HasOverride(a[0]))
+            return CommandResult::Failed("'" + a[0] + "' is not in the input map");
+        float got = in.Axis(a[0]);
+        return Check(std::fabs(got - v) <= tol, fmt::format("'{}' reads {:.4f}", a[0], got));
+    });
+    // down: went down this frame; held: is down; up: went up this frame; released: is not down.
+    auto state = [](bool held, bool down, bool up, const std::string& want, bool& known) {
+        known = true;
+        if (want == "down") return down;
+        if (want == "held") return held;
+        if (want == "up") return up;
+        if (want == "released") return !held;
+        known = false;
+        return false;
+    };
+    auto describe = [](bool held, bool down, bool up) {
+        return std::string(down ? "down (this frame)" : up ? "up (this frame)" : held ? "held" : "released");
+    };
+    add("expect button", "expect button NAME down|held|up|released", [=](Runner& r, const Args& a) {
+        if (a.size() != 2) return Usage();
+        InputSystem& in = r.input();
+        if (!in.HasName(a[0])) return CommandResult::Failed("'" + a[0] + "' is not in the input map");
+        bool held = in.Button(a[0]), down = in.ButtonDown(a[0]), up = in.ButtonUp(a[0]), known = false;
+        bool ok = state(held, down, up, a[1], known);
+        if (!known) return Usage();
+        return Check(ok, "'" + a[0] + "' is " + describe(held, down, up));
+    });
+    add("expect key", "expect key NAME down|held|up|released", [=](Runner& r, const Args& a) {
+        if (a.size() != 2) return Usage();
+        KeyCode k = Input::KeyFromName(a[0]);
+        if (k == KeyCode::None) return CommandResult::Error("'" + a[0] + "' is not a key name");
+        InputSystem& in = r.input();
+        bool held = in.Key(k), down = in.KeyDown(k), up = in.KeyUp(k), known = false;
+        bool ok = state(held, down, up, a[1], known);
+        if (!known) return Usage();
+        return Check(ok, "'" + a[0] + "' is " + describe(held, down, up));
+    });
+    add("expect url", "expect url TEXT", [](Runner& r, const Args& a) {
+        if (a.empty()) return Usage();
+        std::string text = Joined(a);
+        const auto& urls = Application::OpenedUrls();
+        for (const std::string& u : urls)
+            if (u.find(text) != std::string::npos) return CommandResult::Ok();
+        return CommandResult::Failed(urls.empty() ? std::string("no address was opened")
+                                                  : "the addresses opened are: " + Joined(urls));
+    });
+}
+
+}  // namespace runner
