@@ -12,6 +12,7 @@ Entity::Entity(World& world, Scene* scene, std::string n) : name(std::move(n)), 
     transform_ = new Transform();
     transform_->entity_ = this;
     transform_->type_ = &Transform::StaticType();
+    components_.reserve(4);
     components_.push_back(transform_);
 }
 

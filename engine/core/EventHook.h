@@ -15,14 +15,14 @@
 namespace engine {
 
 // One call of the scene data: `op` on `target` (on every component that has it, or only on the
-// component of type `component` when that is set), with a fixed argument or none.
+// first component of type `component` when that is set), with a fixed argument or none.
+// "SetActive" (bool) reaches the object itself and "SetEnabled" (bool) a named behaviour,
+// unless a component defines an operation of that name.
 struct PersistentCall {
     Ref<Entity> target;
     std::string op;
     Value arg;              // monostate: no fixed argument (value events pass theirs)
     std::string component;  // a registered class name, or empty
-    // The call named a target in the scene data, so an empty target is a fault worth a line.
-    bool named = false;
 };
 
 // The persistent half, shared by every kind of hook.

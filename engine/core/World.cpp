@@ -282,7 +282,7 @@ void World::OnBehaviourStateChanged(Behaviour& b) {
         if (!b.started_) {
             if (!b.startQueued_) {
                 b.startQueued_ = true;
-                startQueue_.push_back(&b);
+                startQueue_.push_back(b.Handle());
             }
         } else {
             for (int i = 0; i < kFrameHookCount; ++i) AddToList(i, b);
@@ -296,9 +296,10 @@ void World::OnBehaviourStateChanged(Behaviour& b) {
 
 void World::RunPendingStarts() {
     while (!startQueue_.empty()) {
-        std::vector<Behaviour*> q;
+        std::vector<ObjectHandle> q;
         q.swap(startQueue_);
-        for (Behaviour* b : q) {
+        for (ObjectHandle h : q) {
+            auto* b = static_cast<Behaviour*>(h.Get());
             if (!b) continue;
             b->startQueued_ = false;
             if (!b->active_ || b->started_) continue;
@@ -439,8 +440,7 @@ void World::ForgetBehaviour(Behaviour& b) {
     StopAllRoutines(b);
     CancelInvokes(b, {});
     for (int i = 0; i < kFrameHookCount; ++i) RemoveFromList(i, b);
-    for (Behaviour*& q : startQueue_)
-        if (q == &b) q = nullptr;
+    b.startQueued_ = false;  // its queue entry reads empty once the handle is gone
 }
 
 void World::DestroyEntityNow(Entity& root) {
@@ -729,6 +729,7 @@ void World::StopRoutine(uint64_t id) {
 }
 
 void World::StopAllRoutines(const Behaviour& owner) {
+    if (routines_.empty() && newRoutines_.empty()) return;
     ObjectHandle h = owner.Handle();
     for (auto* list : {&routines_, &newRoutines_})
         for (auto& r : *list)
@@ -755,6 +756,7 @@ void World::AddInvoke(Behaviour& owner, std::string_view op, float delay, float 
 }
 
 void World::CancelInvokes(const Behaviour& owner, std::string_view op) {
+    if (invokes_.empty()) return;
     ObjectHandle h = owner.Handle();
     std::erase_if(invokes_, [&](const Invocation& i) { return i.owner == h && (op.empty() || i.op == op); });
 }

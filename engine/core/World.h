@@ -182,7 +182,7 @@ private:
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> bySlot_;
     HookList lists_[kFrameHookCount];
-    std::vector<Behaviour*> startQueue_;
+    std::vector<ObjectHandle> startQueue_;  // handles: a queued behaviour may go first
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
     std::vector<std::unique_ptr<RoutineRecord>> newRoutines_;
     RoutineRecord* currentRoutine_ = nullptr;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/Templates.h"
 
@@ -10,7 +11,8 @@ namespace engine {
 
 std::string LoadContext::Where() const {
     std::string w = file.empty() ? "<scene data>" : file;
-    if (!object.empty()) w += fmt::format(": object '{}'", object);
+    if (objectEntity) w += fmt::format(": object '{}'", objectEntity->Path());
+    else if (!object.empty()) w += fmt::format(": object '{}'", object);
     if (!component.empty()) w += fmt::format(", component '{}'", component);
     if (!field.empty()) w += fmt::format(", field '{}'", field);
     return w;

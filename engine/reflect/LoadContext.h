@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ class LoadContext {
 public:
     std::string file;
     std::string object;
+    // When set, the object's path is named in error lines (worked out only when one is written).
+    const Entity* objectEntity = nullptr;
     std::string component;
     std::string field;
     World* world = nullptr;
@@ -51,20 +54,30 @@ private:
 // Maps the objects of a copied tree to their copies.
 class CloneContext {
 public:
-    void Map(const Object* from, Object* to) { map_[from->InstanceId()] = to; }
+    void Map(const Object* from, Object* to) {
+        map_.emplace_back(from->InstanceId(), to);
+        sorted_ = false;
+    }
     // The copy of `h` when it lies inside the copied tree, otherwise `h` itself.
     ObjectHandle Remap(ObjectHandle h) const {
-        auto it = map_.find(h.index);
-        if (it == map_.end() || h.Get() == nullptr) return h;
+        if (!sorted_) {
+            std::sort(map_.begin(), map_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            sorted_ = true;
+        }
+        auto it = std::lower_bound(map_.begin(), map_.end(), h.index, [](auto& e, uint32_t i) { return e.first < i; });
+        if (it == map_.end() || it->first != h.index || h.Get() == nullptr) return h;
         return it->second->Handle();
     }
+    void Reserve(size_t n) { map_.reserve(n); }
 
     static void Attach(Component& c, Entity& e, const TypeInfo& ti);
     static void SetEnabledFlag(Behaviour& b, bool on);
     static void SetActiveFlag(Entity& e, bool on);
 
 private:
-    std::unordered_map<uint32_t, Object*> map_;
+    // A flat list sorted on first use: trees are small and copied often.
+    mutable std::vector<std::pair<uint32_t, Object*>> map_;
+    mutable bool sorted_ = true;
 };
 
 }  // namespace engine

@@ -63,101 +63,149 @@ Entity* SceneLoader::LoadObject(const json& obj, Scene& scene, Transform* parent
     return Object(obj, scene, parent);
 }
 
-void SceneLoader::ApplyTransform(Entity& e, const json& obj) {
-    Transform& t = e.transform();
-    std::string f = ctx_.field;
-    auto read = [&](const char* key, auto& value) {
-        if (!obj.contains(key)) return false;
-        ctx_.field = key;
-        FieldTraits<std::remove_reference_t<decltype(value)>>::Load(value, obj[key], ctx_);
-        return true;
-    };
-    Vector3 p = t.localPosition_, s = t.localScale_;
-    Quaternion r = t.localRotation_;
-    if (read("position", p)) t.localPosition_ = p;
-    if (read("rotation", r)) t.localRotation_ = r;
-    if (read("scale", s)) t.localScale_ = s;
-    ctx_.field = f;
-    t.dirty_ = false;
-    t.MarkDirty();
-}
-
 Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
     if (!obj.is_object()) {
         ctx_.Error("an object must be a JSON object");
         return nullptr;
     }
     std::string outerObject = ctx_.object;
-    std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
+    const Entity* outerEntity = ctx_.objectEntity;
+    auto nameIt = obj.find("name");
+    auto templateIt = obj.find("template");
+    std::string name = nameIt != obj.end() && nameIt->is_string() ? nameIt->get<std::string>() : "";
     Entity* e = nullptr;
-    if (obj.contains("template")) {
+    if (templateIt != obj.end()) {
+        ctx_.objectEntity = nullptr;
         ctx_.object = name.empty() ? "<template instance>" : name;
-        std::string tname = obj["template"].is_string() ? obj["template"].get<std::string>() : "";
+        std::string tname = templateIt->is_string() ? templateIt->get<std::string>() : "";
         Entity* source = tname.empty() ? nullptr : world_.Get<TemplateStore>().Find(tname);
         if (!source) {
             ctx_.Error("no template named '" + tname + "'; the object is left out");
             ctx_.object = outerObject;
+            ctx_.objectEntity = outerEntity;
             return nullptr;
         }
         e = CloneTree(*source, scene, parent);
-        if (!name.empty()) e->name = name;
+        if (!name.empty()) e->name = std::move(name);
     } else {
-        if (name.empty()) name = "GameObject";
-        e = world_.NewEntity(name, &scene, parent);
+        e = world_.NewEntity(name.empty() ? std::string("GameObject") : std::move(name), &scene, parent);
     }
-    ctx_.object = e->Path();
+    ctx_.objectEntity = e;
     ctx_.component.clear();
     ctx_.field.clear();
 
-    if (obj.contains("id")) {
-        if (obj["id"].is_number_integer()) ctx_.AddId(obj["id"].get<int>(), e);
-        else ctx_.Error("an id is a whole number");
-    }
-    if (obj.contains("tag")) {
-        if (obj["tag"].is_string()) {
-            e->tag = obj["tag"].get<std::string>();
-            if (!Content::IsTag(e->tag)) Log::Warningf("{}: the tag '{}' is not defined in project.json", ctx_.Where(), e->tag);
-        } else {
-            ctx_.Error("a tag is a string");
+    // One pass over the keys; the transform is set once at the end.
+    Transform& t = e->transform();
+    Vector3 p = t.localPosition_, s = t.localScale_;
+    Quaternion r = t.localRotation_;
+    const json* components = nullptr;
+    const json* children = nullptr;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = *it;
+        switch (key[0]) {
+        case 'i':
+            if (key == "id") {
+                if (v.is_number_integer()) ctx_.AddId(v.get<int>(), e);
+                else ctx_.Error("an id is a whole number");
+                continue;
+            }
+            break;
+        case 'n':
+            if (key == "name") continue;
+            break;
+        case 't':
+            if (key == "template") continue;
+            if (key == "tag") {
+                if (v.is_string()) {
+                    e->tag = v.get<std::string>();
+                    if (!Content::IsTag(e->tag))
+                        Log::Warningf("{}: the tag '{}' is not defined in project.json", ctx_.Where(), e->tag);
+                } else {
+                    ctx_.Error("a tag is a string");
+                }
+                continue;
+            }
+            break;
+        case 'l':
+            if (key == "layer") {
+                int layer = -1;
+                if (v.is_number_integer()) layer = v.get<int>();
+                else if (v.is_string()) layer = Content::NameToLayer(v.get<std::string>());
+                if (layer < 0 || layer > 31) ctx_.Error("the layer must be 0-31 or a layer name");
+                else e->layer_ = layer;
+                continue;
+            }
+            break;
+        case 'a':
+            if (key == "active") {
+                if (v.is_boolean()) e->activeSelf_ = v.get<bool>();
+                else ctx_.Error("active is true or false");
+                continue;
+            }
+            break;
+        case 's':
+            if (key == "static") {
+                if (v.is_boolean()) e->isStatic = v.get<bool>();
+                continue;
+            }
+            if (key == "scale") {
+                ctx_.field = key;
+                FieldTraits<Vector3>::Load(s, v, ctx_);
+                ctx_.field.clear();
+                continue;
+            }
+            break;
+        case 'p':
+            if (key == "position") {
+                ctx_.field = key;
+                FieldTraits<Vector3>::Load(p, v, ctx_);
+                ctx_.field.clear();
+                continue;
+            }
+            break;
+        case 'r':
+            if (key == "rotation") {
+                ctx_.field = key;
+                FieldTraits<Quaternion>::Load(r, v, ctx_);
+                ctx_.field.clear();
+                continue;
+            }
+            break;
+        case 'c':
+            if (key == "components") {
+                components = &v;
+                continue;
+            }
+            if (key == "children") {
+                children = &v;
+                continue;
+            }
+            if (key == "comment") continue;
+            break;
+        default: break;
         }
+        ctx_.Error("unknown object key '" + key + "'");
     }
-    if (obj.contains("layer")) {
-        const json& l = obj["layer"];
-        int layer = -1;
-        if (l.is_number_integer()) layer = l.get<int>();
-        else if (l.is_string()) layer = Content::NameToLayer(l.get<std::string>());
-        if (layer < 0 || layer > 31) ctx_.Error("the layer must be 0-31 or a layer name");
-        else e->layer_ = layer;
-    }
-    if (obj.contains("active")) {
-        if (obj["active"].is_boolean()) e->activeSelf_ = obj["active"].get<bool>();
-        else ctx_.Error("active is true or false");
-    }
-    if (obj.contains("static") && obj["static"].is_boolean()) e->isStatic = obj["static"].get<bool>();
-    ApplyTransform(*e, obj);
-    if (obj.contains("components")) {
-        if (obj["components"].is_array()) Components(*e, obj["components"], obj.contains("template"));
+    t.localPosition_ = p;
+    t.localRotation_ = r;
+    t.localScale_ = s;
+    t.dirty_ = false;
+    t.MarkDirty();
+    if (components) {
+        if (components->is_array()) Components(*e, *components, templateIt != obj.end());
         else ctx_.Error("components is a list");
     }
-    if (obj.contains("children")) {
-        if (obj["children"].is_array()) {
-            for (const json& c : obj["children"]) Object(c, scene, &e->transform());
+    if (children) {
+        if (children->is_array()) {
+            for (const json& c : *children) Object(c, scene, &e->transform());
         } else {
+            ctx_.objectEntity = e;
             ctx_.Error("children is a list");
         }
     }
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        static const char* const known[] = {"id",       "name",     "tag",        "layer",    "active",
-                                            "static",   "position", "rotation",   "scale",    "components",
-                                            "children", "template", "comment"};
-        bool ok = false;
-        for (const char* k : known) ok |= it.key() == k;
-        if (!ok) {
-            ctx_.object = e->Path();
-            ctx_.Error("unknown object key '" + it.key() + "'");
-        }
-    }
     ctx_.object = outerObject;
+    ctx_.objectEntity = outerEntity;
     ctx_.component.clear();
     return e;
 }
@@ -165,7 +213,7 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
 void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting) {
     std::unordered_map<const TypeInfo*, int> seen;
     for (const json& c : list) {
-        ctx_.object = e.Path();
+        ctx_.objectEntity = &e;
         ctx_.field.clear();
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             ctx_.component.clear();
@@ -281,8 +329,9 @@ void CloneContext::SetActiveFlag(Entity& e, bool on) { e.activeSelf_ = on; }
 Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent) {
     World& w = scene.world();
     CloneContext ctx;
+    ctx.Reserve(64);
     std::vector<Pair> pairs;
-    pairs.reserve(16);
+    pairs.reserve(32);
     Entity* root = CloneNode(w, original, scene, parent, ctx, pairs);
     for (const Pair& p : pairs)
         for (const FieldInfo& f : p.from->Type().fields) f.access->Clone(p.to, p.from, ctx);

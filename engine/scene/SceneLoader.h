@@ -36,7 +36,6 @@ public:
 private:
     Entity* Object(const nlohmann::json& obj, Scene& scene, Transform* parent);
     void Components(Entity& e, const nlohmann::json& list, bool overrideExisting);
-    void ApplyTransform(Entity& e, const nlohmann::json& obj);
 
     World& world_;
     LoadContext ctx_;
