@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Gui.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Application.h"
@@ -86,6 +87,7 @@ bool Runner::Start() {
     world_->SetClock(options_.realtime ? ClockMode::RealTime : ClockMode::Virtual, 1.0f / options_.fps);
     pacedRate_ = 0;
     world_->Get<InputSystem>();
+    world_->Get<GuiSystem>();  // the immediate-mode GUI pass runs every frame
     world_->Scenes().sceneLoaded.Add([](Scene& s, LoadMode mode) {
         Log::Infof("Scene '{}' loaded{}", s.Name(), mode == LoadMode::Additive ? " (additive)" : "");
     });

@@ -1,0 +1,102 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Plane.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+const std::vector<std::pair<std::string, CameraClearFlags>>& EnumNames(CameraClearFlags);
+
+// A view of the scene. View space is left-handed and looks down +Z like the rest of the math
+// module; viewport coordinates run 0..1 from the bottom left of the camera's rect, screen
+// coordinates are pixels from the bottom left of the screen, and z is the distance in front
+// of the camera in world units.
+class Camera : public Behaviour {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    bool orthographic = false;
+    float orthographicSize = 5;  // half the view height
+    float depth = 0;             // cameras render in rising depth order
+    int cullingMask = -1;
+    int eventMask = -1;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0};
+    Rect rect{0, 0, 1, 1};
+    // Per layer; 0 means the far clip plane.
+    std::vector<float> layerCullDistances = std::vector<float>(32, 0.0f);
+    bool layerCullSpherical = false;
+    bool allowHDR = true;
+    bool useOcclusionCulling = true;
+    std::shared_ptr<RenderTexture> targetTexture;
+
+    // The first enabled camera tagged "MainCamera" of the current world, or null.
+    static Camera* Main();
+    // The enabled cameras of the current world, in the order they were enabled.
+    static const std::vector<Camera*>& AllCameras();
+    static int AllCamerasCount() { return int(AllCameras().size()); }
+
+    // From the pixel rect, unless set; the target texture's size counts when there is one.
+    float Aspect() const;
+    void SetAspect(float a);
+    void ResetAspect() { aspectOverride_ = 0; }
+    Rect PixelRect() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
+
+    Matrix4x4 WorldToCameraMatrix() const;
+    Matrix4x4 CameraToWorldMatrix() const;
+    Matrix4x4 ProjectionMatrix() const;
+
+    Vector3 WorldToViewportPoint(const Vector3& p) const;
+    Vector3 ViewportToWorldPoint(const Vector3& v) const;
+    Vector3 WorldToScreenPoint(const Vector3& p) const;
+    Vector3 ScreenToWorldPoint(const Vector3& s) const;
+    Vector3 ScreenToViewportPoint(const Vector3& s) const;
+    Vector3 ViewportToScreenPoint(const Vector3& v) const;
+    // Starts on the near plane.
+    Ray ViewportPointToRay(const Vector3& v) const;
+    Ray ScreenPointToRay(const Vector3& s) const;
+    // Left, right, bottom, top, near, far; normals point inwards.
+    std::vector<Plane> FrustumPlanes() const;
+    // True when the box is at least partly inside the frustum.
+    bool SeesBounds(const Bounds& b) const;
+
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+
+    REFLECT(Camera) {
+        c.FIELD(fieldOfView)
+            .FIELD(nearClipPlane)
+            .FIELD(farClipPlane)
+            .FIELD(orthographic)
+            .FIELD(orthographicSize)
+            .FIELD(depth)
+            .FIELD(cullingMask)
+            .FIELD(eventMask)
+            .FIELD(clearFlags)
+            .FIELD(backgroundColor)
+            .FIELD(rect)
+            .FIELD(layerCullDistances)
+            .FIELD(layerCullSpherical)
+            .FIELD(allowHDR)
+            .FIELD(useOcclusionCulling)
+            .FIELD(targetTexture);
+    }
+
+private:
+    float aspectOverride_ = 0;
+};
+
+}  // namespace engine

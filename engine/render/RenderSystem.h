@@ -1,0 +1,49 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class ParticleSystem;
+class TrailRenderer;
+
+// The render side of a world: enabled cameras and renderers, particle systems and trails.
+// Before rendering each frame it advances particles and trails, then, for each enabled
+// camera in depth order, raises OnPreCull, OnWillRenderObject on the objects of the renderers
+// it sees, OnPreRender and OnPostRender; visibility changes raise OnBecameVisible/Invisible.
+class RenderSystem : public Subsystem {
+public:
+    // Used by particles' gravity modifier; the physics module keeps it equal to its gravity.
+    Vector3 gravity{0, -9.81f, 0};
+
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+    const std::vector<Renderer*>& Renderers() const { return renderers_; }
+    void AddCamera(Camera* c);
+    void RemoveCamera(Camera* c);
+    void AddRenderer(Renderer* r);
+    void RemoveRenderer(Renderer* r);
+    void AddParticles(ParticleSystem* p);
+    void RemoveParticles(ParticleSystem* p);
+    void AddTrail(TrailRenderer* t);
+    void RemoveTrail(TrailRenderer* t);
+
+    // Renderers the camera would draw: enabled, in its culling mask, inside its frustum and
+    // nearer than the layer's cull distance.
+    std::vector<Renderer*> VisibleRenderers(const Camera& cam) const;
+    bool Sees(const Camera& cam, const Renderer& r) const;
+
+    void BeforeRender() override;
+    int Order() const override { return 100; }
+
+private:
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<TrailRenderer*> trails_;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/math/Vector2.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/render/Light.h"  // TextAnchor
+
+namespace engine {
+
+struct RectOffset {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    int Horizontal() const { return left + right; }
+    int Vertical() const { return top + bottom; }
+    RECORD(RectOffset) { c.FIELD(left).FIELD(right).FIELD(top).FIELD(bottom); }
+};
+
+enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+enum class GridAxis { Horizontal, Vertical };
+enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
+const std::vector<std::pair<std::string, GridCorner>>& EnumNames(GridCorner);
+const std::vector<std::pair<std::string, GridAxis>>& EnumNames(GridAxis);
+const std::vector<std::pair<std::string, GridConstraint>>& EnumNames(GridConstraint);
+
+// Places the active children in cells of one size, filling rows (or columns) from a corner.
+// The children's anchors, sizes and positions are set whenever their layout is read.
+class GridLayoutGroup : public Behaviour {
+public:
+    RectOffset padding;
+    Vector2 cellSize{100, 100};
+    Vector2 spacing;
+    GridCorner startCorner = GridCorner::UpperLeft;
+    GridAxis startAxis = GridAxis::Horizontal;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    GridConstraint constraint = GridConstraint::Flexible;
+    int constraintCount = 2;
+
+    void SetLayout();
+
+    REFLECT(GridLayoutGroup) {
+        c.FIELD(padding).FIELD(cellSize).FIELD(spacing).FIELD(startCorner).FIELD(startAxis).FIELD(childAlignment)
+            .FIELD(constraint).FIELD(constraintCount);
+    }
+
+private:
+    bool busy_ = false;
+};
+
+}  // namespace engine

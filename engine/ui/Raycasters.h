@@ -1,0 +1,47 @@
+#pragma once
+#include <climits>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/ui/EventData.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+
+// Finds what is under a pointer for the event system: every enabled raycaster of the world
+// takes part in EventSystem::RaycastAll.
+class BaseRaycaster : public Behaviour {
+public:
+    virtual void Raycast(PointerEventData& data, std::vector<RaycastResult>& results) = 0;
+    // The camera the pointer looks through; null for screen overlays.
+    virtual Camera* EventCamera() = 0;
+    // Raycasters that sort before camera depth (overlay canvases) give a priority here.
+    virtual int SortOrderPriority() { return INT_MIN; }
+    virtual int RenderOrderPriority() { return INT_MIN; }
+    // Depth only orders results of one root (the raycaster of the outermost canvas).
+    virtual BaseRaycaster* RootRaycaster() { return this; }
+
+    void OnEnable();
+    void OnDisable();
+    REFLECT(BaseRaycaster) {}
+};
+
+// Hits the graphics of its canvas that have raycastTarget on: screen-space canvases by the
+// pointer's pixel position, world-space ones by the event camera's ray against each rectangle.
+class GraphicRaycaster : public BaseRaycaster {
+public:
+    bool ignoreReversedGraphics = true;  // world-space graphics seen from behind are not hit
+
+    void Raycast(PointerEventData& data, std::vector<RaycastResult>& results) override;
+    Camera* EventCamera() override;
+    int SortOrderPriority() override;
+    int RenderOrderPriority() override;
+    BaseRaycaster* RootRaycaster() override;
+
+    REFLECT(GraphicRaycaster) { c.Base<BaseRaycaster>().FIELD(ignoreReversedGraphics); }
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+
+#include "engine/core/Entity.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/reflect/ClassBuilder.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+
+// The rectangle of a user-interface object, beside its Transform. Anchors are fractions of the
+// parent's rectangle; the pivot is the fraction of this one that sits at anchoredPosition from
+// the anchors. The layout drives the Transform's local x and y; moving the Transform (a tween,
+// say) moves anchoredPosition with it. The root of a screen-space canvas fills the screen in
+// pixels, origin bottom left.
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 anchoredPosition;
+    Vector2 sizeDelta{100, 100};
+    Vector2 pivot{0.5f, 0.5f};
+
+    // In the object's own space: the lower-left corner is at -pivot * size.
+    Rect LocalRect();
+    Vector2 Size();
+    // Bottom left, top left, top right, bottom right.
+    std::array<Vector3, 4> LocalCorners();
+    std::array<Vector3, 4> WorldCorners();
+    // The box around the world corners in x and y: pixels for screen-space canvases.
+    Rect WorldRect();
+    // Pixels from the bottom left of the screen; world-space canvases are seen by `camera`
+    // (null: the canvas's event camera).
+    Rect ScreenRect(const Camera* camera = nullptr);
+    // Where the screen point falls on this rectangle's plane, in its own space (pivot at 0).
+    // False when it misses the plane. `distance` is along the camera ray (world-space canvases).
+    bool ScreenPointToLocal(const Vector2& screen, const Camera* camera, Vector2& local, float* distance = nullptr);
+    bool ContainsScreenPoint(const Vector2& screen, const Camera* camera = nullptr);
+    // The ray a screen point casts towards this rectangle: the camera's for world-space
+    // canvases, straight into the screen for the others.
+    Ray ScreenRay(const Vector2& screen, const Camera* camera);
+
+    RectTransform* ParentRect() const;
+    // The canvas this rectangle belongs to (nearest in the parents), and the outermost one.
+    Canvas* GetCanvas() const;
+    Canvas* RootCanvas() const;
+    // The camera events reach this rectangle through: null for overlay canvases.
+    Camera* EventCamera() const;
+
+    // Keeps the current anchors; axis 0 is horizontal.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+    // Places this rectangle and its parents from their fields now.
+    void UpdateLayout();
+
+    REFLECT(RectTransform) {
+        c.FIELD(anchorMin).FIELD(anchorMax).FIELD(anchoredPosition).FIELD(sizeDelta).FIELD(pivot);
+    }
+
+private:
+    void ApplySelf();
+    Vector2 applied_;
+    bool hasApplied_ = false;
+};
+
+// The RectTransform of an object, added when it has none.
+RectTransform& EnsureRectTransform(Entity& e);
+
+}  // namespace engine

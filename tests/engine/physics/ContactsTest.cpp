@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "PhysicsTestBehaviours.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using namespace phystest;
+
+namespace {
+std::string Fixture(const char* name) {
+    std::ifstream in(std::string(VRPARK_SOURCE_DIR "/tests/fixtures/physics/") + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+// A kinematic box slides through a trigger at 1 m per fixed step; frames run at 60 fps with a
+// 0.02 s step, so steps and frames do not line up and a per-frame stay would show.
+TEST(Contacts, TriggerEnterStayExitOncePerFixedStep) {
+    World w;
+    Load(w, Fixture("trigger_pass.json"));
+    Entity* mover = Find("Mover");
+    ContactLog* zone = LogOf("Zone");
+    ContactLog* self = LogOf("Mover");
+    ASSERT_TRUE(mover && zone && self);
+    int steps = 0, insideSteps = 0;
+    int64_t lastStep = w.time.fixedStepCount;
+    for (int frame = 0; frame < 90 && steps < 12; ++frame) {
+        w.Step();
+        for (; lastStep < w.time.fixedStepCount; ++lastStep) ++steps;
+        // move in Update, as a behaviour would; the next fixed step sees it
+        mover->transform().SetPosition({-6.0f + steps * 1.0f, 0, 0});
+    }
+    // the zone spans x in [-2, 2] and the mover is 1 m wide: it overlaps at x = -2 .. 2 -> 5 steps
+    insideSteps = zone->Count("TriggerEnter:Mover") + zone->Count("TriggerStay:Mover");
+    EXPECT_EQ(zone->Count("TriggerEnter:Mover"), 1);
+    EXPECT_EQ(zone->Count("TriggerExit:Mover"), 1);
+    EXPECT_EQ(insideSteps, 5);
+    EXPECT_EQ(self->Count("TriggerEnter:Zone"), 1);
+    EXPECT_EQ(self->Count("TriggerStay:Zone"), zone->Count("TriggerStay:Mover"));
+    EXPECT_EQ(self->Count("TriggerExit:Zone"), 1);
+    EXPECT_EQ(zone->order.front(), "TriggerEnter:Mover");
+    EXPECT_EQ(zone->order.back(), "TriggerExit:Mover");
+}
+
+TEST(Contacts, TwoStaticTriggersNeverReportButABodyMakesThemReport) {
+    World w;
+    Load(w, R"({"objects": [
+        {"name": "A", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "ContactLog"}]},
+        {"name": "B", "position": [0.5, 0, 0], "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "ContactLog"}]},
+        {"name": "C", "position": [0, 0.5, 0], "components": [{"type": "BoxCollider"}, {"type": "ContactLog"}]}]})");
+    for (int i = 0; i < 10; ++i) w.Step();
+    EXPECT_TRUE(LogOf("A")->counts.empty());
+    EXPECT_TRUE(LogOf("B")->counts.empty());
+    EXPECT_TRUE(LogOf("C")->counts.empty());
+    auto* rb = Find("B")->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    w.Step(0.02f);
+    EXPECT_EQ(LogOf("A")->Count("TriggerEnter:B"), 1);
+    EXPECT_EQ(LogOf("B")->Count("TriggerEnter:A"), 1);
+    EXPECT_EQ(LogOf("C")->Count("TriggerEnter:B"), 1);
+    EXPECT_EQ(LogOf("A")->Count("TriggerEnter:C"), 0);
+}
+
+TEST(Contacts, FallingBodyEntersCollisionOnceWithImpactVelocity) {
+    World w;
+    Load(w, R"({"objects": [
+        {"name": "Ground", "scale": [20, 1, 20], "position": [0, -0.5, 0], "components": [{"type": "BoxCollider"}, {"type": "ContactLog", "enabled": false}]},
+        {"name": "Ball", "position": [0, 3, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}, {"type": "ContactLog"}]}]})");
+    ContactLog* ball = LogOf("Ball");
+    ContactLog* ground = LogOf("Ground");
+    for (int i = 0; i < 120; ++i) w.Step();
+    EXPECT_EQ(ball->Count("CollisionEnter:Ground"), 1);
+    EXPECT_EQ(ground->Count("CollisionEnter:Ball"), 1);  // disabled behaviours are told too
+    EXPECT_GT(ball->Count("CollisionStay:Ground"), 10);
+    EXPECT_EQ(ball->Count("CollisionExit:Ground"), 0);
+    // dropped 2.5 m: about 7 m/s, the ground coming up at it
+    EXPECT_NEAR(ball->lastRelativeVelocity.y, 7.0f, 0.6f);
+    ASSERT_FALSE(ball->lastContacts.empty());
+    EXPECT_NEAR(ball->lastContacts[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(ball->lastContacts[0].point.y, 0.0f, 0.15f);  // one step of fall may sink in
+    EXPECT_NEAR(ground->lastContacts[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_GT(ball->lastImpulse.y, 0.0f);  // the ground pushed the ball up at impact
+    EXPECT_LT(ground->lastImpulse.y, 0.0f);
+    EXPECT_NEAR(Find("Ball")->transform().Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(Find("Ball")->GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+}
+
+TEST(Contacts, DestroyingOrDisablingAColliderMidContactEndsItCleanly) {
+    struct Case {
+        const char* how;
+        bool expectExitOnZone;
+    } cases[] = {{"destroy", true}, {"disable", true}, {"deactivate", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        World w;
+        LogCapture log;
+        Load(w, R"({"objects": [
+            {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 4]}, {"type": "ContactLog"}]},
+            {"name": "Body", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true}, {"type": "ContactLog"}]}]})");
+        for (int i = 0; i < 5; ++i) w.Step();
+        ContactLog* zone = LogOf("Zone");
+        EXPECT_EQ(zone->Count("TriggerEnter:Body"), 1);
+        Entity* body = Find("Body");
+        std::string how = c.how;
+        if (how == "destroy") Destroy(body);
+        else if (how == "disable") body->GetComponent<SphereCollider>()->SetEnabled(false);
+        else body->SetActive(false);
+        w.Step();
+        EXPECT_EQ(zone->Count("TriggerExit:Body"), 1);
+        EXPECT_EQ(w.Get<PhysicsWorld>().ContactPairCount(), 0);
+        int stays = zone->Count("TriggerStay:Body");
+        for (int i = 0; i < 5; ++i) w.Step();
+        EXPECT_EQ(zone->Count("TriggerStay:Body"), stays);
+        EXPECT_EQ(log.Errors(), 0);
+    }
+}
+
+TEST(Contacts, TriggerHandlerDestroyingTheOtherSideIsSafe) {
+    World w;
+    LogCapture log;
+    Load(w, R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 4]}, {"type": "ContactLog", "onEnter": "destroy"}]},
+        {"name": "A", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true}, {"type": "ContactLog"}]},
+        {"name": "B", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}, {"type": "ContactLog"}]}]})");
+    for (int i = 0; i < 5; ++i) w.Step();
+    EXPECT_EQ(Find("A"), nullptr);
+    EXPECT_EQ(Find("B"), nullptr);
+    EXPECT_EQ(LogOf("Zone")->Count("TriggerEnter:A"), 1);
+    EXPECT_EQ(LogOf("Zone")->Count("TriggerStay:A"), 0);
+    EXPECT_EQ(w.Get<PhysicsWorld>().ContactPairCount(), 0);
+    EXPECT_EQ(log.Errors(), 0);
+}
+
+TEST(Contacts, ChildColliderJoinsItsParentsBody) {
+    World w;
+    Load(w, R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "scale": [20, 1, 20], "components": [{"type": "BoxCollider"}]},
+        {"name": "Cart", "position": [0, 2, 0], "components": [{"type": "Rigidbody"}, {"type": "ContactLog"}],
+         "children": [{"name": "Wheel", "position": [0, -0.5, 0], "components": [{"type": "SphereCollider", "radius": 0.5}]}]}]})");
+    Entity* cart = Find("Cart");
+    Collider* wheel = Find("Wheel")->GetComponent<Collider>();
+    EXPECT_EQ(wheel->AttachedRigidbody(), cart->GetComponent<Rigidbody>());
+    for (int i = 0; i < 90; ++i) w.Step();
+    // the wheel's bottom rests on the ground: the cart is 1 m above it
+    EXPECT_NEAR(cart->transform().Position().y, 1.0f, 0.05f);
+    EXPECT_EQ(LogOf("Cart")->Count("CollisionEnter:Ground"), 1);
+    cart->GetComponent<Rigidbody>()->SetEnabled(false);
+    EXPECT_EQ(wheel->AttachedRigidbody(), nullptr);
+}
+
+TEST(Contacts, RigidbodyForcesModesAndConstraints) {
+    World w;
+    Load(w, R"({"objects": [{"name": "B", "components": [{"type": "SphereCollider"},
+        {"type": "Rigidbody", "useGravity": false, "mass": 2, "constraints": 4}]}]})");
+    auto* rb = Find("B")->GetComponent<Rigidbody>();
+    struct Case {
+        ForceMode mode;
+        float expectedVx;  // after one step of 0.02 s with a push of 10 along X
+    } cases[] = {{ForceMode::Force, 10 / 2.0f * 0.02f}, {ForceMode::Acceleration, 10 * 0.02f},
+                 {ForceMode::Impulse, 10 / 2.0f}, {ForceMode::VelocityChange, 10}};
+    for (const Case& c : cases) {
+        rb->SetVelocity({});
+        rb->AddForce({10, 10, 0}, c.mode);
+        w.Step(0.02f);
+        EXPECT_NEAR(rb->velocity().x, c.expectedVx, 1e-3f) << int(c.mode);
+        EXPECT_EQ(rb->velocity().y, 0.0f);  // frozen
+    }
+    rb->SetVelocity({});
+    rb->SetPosition({0, 0, 0});
+    rb->AddExplosionForce(100, {-1, 0, 0}, 4, 0, ForceMode::Impulse);
+    w.Step(0.02f);
+    EXPECT_NEAR(rb->velocity().x, 100 * 0.75f / 2, 1e-2f);
+    LogCapture log;
+    rb->AddForce({NAN, 0, 0});
+    rb->SetVelocity({0, INFINITY, 0});
+    EXPECT_EQ(log.Errors(), 2);
+}
+
+TEST(Contacts, KinematicMovePositionPushesAndGravityIsSettable) {
+    World w;
+    EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
+    Physics::SetGravity({0, 0, 0});
+    Load(w, R"({"objects": [
+        {"name": "Pusher", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
+        {"name": "Crate", "position": [1.2, 0, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]}]})");
+    auto* pusher = Find("Pusher")->GetComponent<Rigidbody>();
+    for (int i = 1; i <= 20; ++i) {
+        pusher->MovePosition({0.05f * i, 0, 0});
+        w.Step(0.02f);
+    }
+    EXPECT_NEAR(Find("Pusher")->transform().Position().x, 1.0f, 1e-4f);
+    EXPECT_GT(Find("Crate")->transform().Position().x, 1.9f);
+    EXPECT_NEAR(Find("Crate")->transform().Position().y, 0.0f, 1e-3f);  // no gravity
+    // made kinematic at run time: it stops where it is and is no longer pushed
+    auto* crate = Find("Crate")->GetComponent<Rigidbody>();
+    crate->isKinematic = true;
+    w.Step(0.02f);
+    float x = Find("Crate")->transform().Position().x;
+    for (int i = 0; i < 10; ++i) w.Step(0.02f);
+    EXPECT_FLOAT_EQ(Find("Crate")->transform().Position().x, x);
+    crate->isKinematic = false;
+    Physics::SetGravity({0, -9.81f, 0});
+    for (int i = 0; i < 10; ++i) w.Step(0.02f);
+    EXPECT_LT(Find("Crate")->transform().Position().y, -0.1f);
+}

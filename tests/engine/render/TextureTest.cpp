@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+TEST(Texture, PixelsWrapAndRoundTrip) {
+    Texture2D t(4, 2);
+    std::vector<Color> px(8, Color::Black());
+    px[4 * 1 + 3] = Color::Green();
+    t.SetPixels(px);
+    t.SetPixel(0, 0, Color::Red());
+    EXPECT_EQ(t.GetPixel(0, 0), Color::Red());
+    EXPECT_EQ(t.GetPixel(3, 1), Color::Green());
+    EXPECT_EQ(t.GetPixel(-1, -1), Color::Green());  // repeat
+    t.wrapMode = TextureWrapMode::Clamp;
+    EXPECT_EQ(t.GetPixel(-5, -5), Color::Red());
+    EXPECT_EQ(t.GetPixels().size(), 8u);
+    t.Apply();
+    EXPECT_EQ(t.ApplyCount(), 1);
+    LogCapture log;
+    t.SetPixels(std::vector<Color>(3));
+    EXPECT_EQ(log.Count("3 colours given for 8 pixels"), 1);
+    t.Destroy();
+    EXPECT_FALSE(t.IsValid());
+    EXPECT_EQ(t.GetPixel(0, 0), Color::Clear());
+}
+
+TEST(Texture, AbsurdAndBadSizesAreRefusedWithALogLine) {
+    LogCapture log;
+    Texture2D huge(100000, 100000);
+    EXPECT_FALSE(huge.IsValid());
+    EXPECT_TRUE(huge.RawPixels().empty());
+    EXPECT_EQ(log.Count("over the pixel budget"), 1);
+    Texture3D cube(2000, 2000, 2000);
+    EXPECT_FALSE(cube.IsValid());
+    Texture2D zero(0, 5);
+    EXPECT_FALSE(zero.IsValid());
+    Texture::SetPixelBudget(100);
+    Cubemap c(5);  // 150 pixels over six faces
+    EXPECT_FALSE(c.IsValid());
+    Texture::SetPixelBudget(int64_t(64) * 1024 * 1024);
+    Cubemap ok(5);
+    ok.SetPixel(CubemapFace::NegativeY, 1, 2, Color::Blue());
+    EXPECT_EQ(ok.GetPixel(CubemapFace::NegativeY, 1, 2), Color::Blue());
+    EXPECT_EQ(ok.GetPixel(CubemapFace::PositiveY, 1, 2).b, Color32(205, 205, 205, 205).ToColor().b);
+    EXPECT_EQ(log.Errors(), 4);
+    EXPECT_EQ(Texture::FromJson(nlohmann::json::parse(R"({"width": 1e12, "height": 1e12})"), "t.tex.json"), nullptr);
+    EXPECT_EQ(log.Errors(), 5);
+}
+
+TEST(Texture, FromJsonKinds) {
+    auto t3 = std::dynamic_pointer_cast<Texture3D>(
+        Texture::FromJson(nlohmann::json::parse(R"({"kind": "3D", "width": 2, "height": 3, "depth": 4, "fill": [0, 0, 1]})"), "v"));
+    ASSERT_TRUE(t3);
+    EXPECT_EQ(t3->depth(), 4);
+    EXPECT_EQ(t3->GetPixel(1, 2, 3), Color::Blue());
+    auto cm = std::dynamic_pointer_cast<Cubemap>(
+        Texture::FromJson(nlohmann::json::parse(R"({"kind": "Cube", "size": 8, "filter": "Point"})"), "c"));
+    ASSERT_TRUE(cm);
+    EXPECT_EQ(cm->filterMode, FilterMode::Point);
+    EXPECT_EQ(cm->GetPixel(CubemapFace::PositiveZ, 7, 7), Color::White());
+}
+
+TEST(Texture, CodeMadeTexturesAreFoundByTheirPath) {
+    auto t = std::make_shared<Texture2D>(2, 2);
+    Assets::Put(typeid(Texture), "made/dot.tex.json", t);
+    EXPECT_EQ(Texture::LoadAsset("made/dot.tex.json"), t);
+    EXPECT_EQ(t->name, "dot.tex");
+}
