@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/Network.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
@@ -78,6 +79,7 @@ bool Runner::Start() {
     std::filesystem::path folder = std::filesystem::absolute(settings, ec).parent_path();
     Application::SetPersistentDataPath(folder.string());
     Application::SetOpenExternally(options_.openUrls);
+    Network::SetDefaultAddress(options_.server);
     Application::ClearOpenedUrls();
     Handheld::ResetVibrations();
     Log::Infof("Settings are kept in {}", settings);
@@ -374,6 +376,7 @@ int ParseCommandLine(int argc, char** argv, RunnerOptions& o) {
     auto* sec = app.add_option("--seconds", seconds, "Run this many seconds, then stop")->check(CLI::PositiveNumber);
     auto* fr = app.add_option("--frames", frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
     app.add_flag("--open-urls", o.openUrls, "Hand opened addresses to the desktop (xdg-open)");
+    app.add_option("--server", o.server, "HOST:PORT of the vrpark-room server (default: the loopback room)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

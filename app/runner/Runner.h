@@ -29,6 +29,8 @@ struct RunnerOptions {
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     bool openUrls = false;
+    // HOST:PORT of a vrpark-room server for the online mode; empty: the in-process loopback room.
+    std::string server;
     // A progress line while scenes load (only sensible on a terminal).
     bool progress = false;
     // The console prompts (a terminal).

@@ -121,32 +121,51 @@ struct NextFixedStep {
     void await_resume() const noexcept {}
 };
 // Checked once per frame, after update; resumes in the frame the condition holds.
-struct Until {
-    std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
+// The awaiters below hold their payload on the heap and stay trivially destructible: GCC 12
+// destroys some temporaries of a co_await expression twice. For the same reason a condition
+// that captures anything with a destructor (a string, a handle list) is built in a statement
+// of its own: `auto ready = Until([s] { ... }); co_await ready;`.
+struct ConditionAwaiter {
+    std::function<bool()>* condition;
+    bool await_ready() {
+        if (!(*condition)()) return false;
+        delete condition;
+        condition = nullptr;
+        return true;
+    }
     void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitKind::Until;
-        h.promise().condition = std::move(condition);
+        h.promise().condition = std::move(*condition);
+        delete condition;
+        condition = nullptr;
     }
     void await_resume() const noexcept {}
 };
-struct While {
-    std::function<bool()> condition;
-    bool await_ready() const { return !condition(); }
-    void await_suspend(Routine::Handle h) {
-        h.promise().wait = WaitKind::Until;
-        h.promise().condition = [c = std::move(condition)] { return !c(); };
+inline ConditionAwaiter Until(std::function<bool()> condition) {
+    return {new std::function<bool()>(std::move(condition))};
+}
+inline ConditionAwaiter While(std::function<bool()> condition) {
+    return {new std::function<bool()>([c = std::move(condition)] { return !c(); })};
+}
+
+struct AsyncAwaiter {
+    std::shared_ptr<AsyncOperation>* op;
+    bool await_ready() {
+        if (*op && !(*op)->IsDone()) return false;
+        delete op;
+        op = nullptr;
+        return true;
     }
-    void await_resume() const noexcept {}
-};
-struct WaitFor {
-    std::shared_ptr<AsyncOperation> op;
-    bool await_ready() const { return !op || op->IsDone(); }
     void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitKind::Async;
-        h.promise().async = op;
+        h.promise().async = std::move(*op);
+        delete op;
+        op = nullptr;
     }
     void await_resume() const noexcept {}
 };
+inline AsyncAwaiter WaitFor(std::shared_ptr<AsyncOperation> op) {
+    return {new std::shared_ptr<AsyncOperation>(std::move(op))};
+}
 
 }  // namespace engine

@@ -122,10 +122,13 @@ void Network::Destroy(Entity* e) {
 }
 
 void Network::OnEntityDestroyed(Entity& e) {
-    if (auto* v = e.GetComponent<NetworkView>()) {
-        auto it = views_.find(v->id_);
-        if (it != views_.end() && it->second.Get() == v) views_.erase(it);
-    }
+    auto* v = e.GetComponent<NetworkView>();
+    if (!v) return;
+    auto it = views_.find(v->id_);
+    if (it == views_.end() || it->second.Get() != v) return;
+    views_.erase(it);
+    // An owned object that goes any other way (a scene load, a plain destroy) goes everywhere.
+    if (v->mine_ && IsConnected()) client_->DestroyObject(v->id_);
 }
 
 void Network::BeginFrame() {

@@ -1,4 +1,4 @@
-// Ray, overlap and sweep queries, on Bullet's broadphase with our own exact shape tests.
+// Ray and overlap queries on our own trees with exact shape tests; sweeps on Bullet's.
 
 #include <algorithm>
 #include <cmath>
@@ -27,18 +27,6 @@ bool HitsTriggers(QueryTriggerInteraction q) {
 bool Passes(const ColliderState& s, int mask, bool triggers) {
     if (s.trigger && !triggers) return false;
     return (mask >> s.owner->entity().Layer()) & 1;
-}
-
-// Calls fn(state, worldPose) for each collider of a Bullet object.
-template <class Fn>
-void EachCollider(const btCollisionObject* o, Fn&& fn) {
-    if (o->getUserIndex() == kColliderObject) {
-        fn(*static_cast<const ColliderState*>(o->getUserPointer()), o->getWorldTransform());
-    } else if (o->getUserIndex() == kBodyObject) {
-        auto* b = static_cast<const BodyState*>(o->getUserPointer());
-        const btTransform& t = o->getWorldTransform();
-        for (const ColliderState* p : b->parts) fn(*p, t * p->local);
-    }
 }
 
 void Fill(RaycastHit& h, const ColliderState& s, const Vector3& origin, const Vector3& dir, float t, const btVector3& n,

@@ -540,8 +540,15 @@ bool PhysicsWorld::SyncOne(ColliderState& s) {
     } else if (s.body && s.childIndex >= 0) {
         movingDirty_ = true;
         Rigidbody& rb = *s.body->owner;
-        btTransform bodyPose(ToBt(rb.transform().Rotation()), ToBt(rb.transform().Position()));
-        btTransform local = bodyPose.inverse() * PoseOf(d);
+        btTransform local;
+        if (&rb.entity() == &c.entity()) {
+            // on the body's own object only the centre can differ
+            Quaternion inv = Quaternion::Inverse(rb.transform().Rotation());
+            local = btTransform(btQuaternion::getIdentity(), ToBt(inv * (d.position - rb.transform().Position())));
+        } else {
+            btTransform bodyPose(ToBt(rb.transform().Rotation()), ToBt(rb.transform().Position()));
+            local = bodyPose.inverse() * PoseOf(d);
+        }
         btVector3 dp = local.getOrigin() - s.local.getOrigin();
         btQuaternion dq = local.getRotation() - s.local.getRotation();
         if (dp.length2() > 1e-10f || dq.length2() > 1e-10f) {

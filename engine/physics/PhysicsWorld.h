@@ -31,6 +31,11 @@ class QueryTree;
 // disabled behaviours too. A collider that is disabled or destroyed, or whose object is
 // deactivated, ends its contacts at once with the exit events (the other side is told, and
 // the collider's own object if it is still active); nothing refers to it afterwards.
+//
+// Trigger overlaps of boxes, spheres and capsules are tested exactly by our own code instead of
+// Bullet's contact generation. Rays and sphere overlaps run on two trees of our own (static
+// colliders, rebuilt when they come or go and refitted when they move; moving ones, rebuilt
+// after each step when queried); sphere and capsule sweeps use Bullet's.
 class PhysicsWorld : public Subsystem {
 public:
     PhysicsWorld();
@@ -139,7 +144,6 @@ private:
     uint32_t ignoreLayers_[32] = {};
     int64_t steps_ = 0;
     int64_t syncedFrame_ = -1, syncedFixed_ = -1;
-    bool inContacts_ = false;
     bool shutdown_ = false;
 };
 

@@ -173,7 +173,9 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::RecalculateNormals() {
     const size_t n = vertices_.size();
-    std::vector<Vector3> acc(n);
+    // accumulated in place: a mesh rebuilt often keeps its buffer
+    std::vector<Vector3>& acc = normals_;
+    acc.assign(n, Vector3());
     const Vector3* v = vertices_.data();
     for (auto& s : sub_) {
         const uint32_t* t = s.data();
@@ -189,7 +191,6 @@ void Mesh::RecalculateNormals() {
         float m = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
         x = m > 1e-12f ? x / m : Vector3();
     }
-    normals_ = std::move(acc);
     ++version_;
 }
 

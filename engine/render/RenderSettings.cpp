@@ -1,3 +1,4 @@
+#include "engine/scene/SceneLoader.h"
 #include "engine/render/RenderSettings.h"
 
 #include <nlohmann/json.hpp>
@@ -127,4 +128,16 @@ void QualitySettings::DecreaseLevel(bool e) {
     if (g_level > 0) SetQualityLevel(g_level - 1, e);
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// A scene file's "render" block sets the render settings when the scene loads.
+[[maybe_unused]] const bool renderSection = [] {
+    SceneLoader::RegisterSection("render", [](const nlohmann::json& block, Scene&, LoadContext&) {
+        ApplyRenderSettings(block);
+    });
+    return true;
+}();
+}  // namespace
 }  // namespace engine

@@ -130,3 +130,28 @@ TEST(Routine, MissingReferenceEndsOnlyThatRoutine) {
     EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "never"), 0);
     EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "tick"), 3);
 }
+
+TEST(Routine, WaitsOnLargeCapturesAndAsyncOperations) {
+    World w;
+    struct Big : Behaviour {
+        std::string a = "a long string that does not fit in place", b = "another one";
+        int reached = 0;
+        Routine Go() {
+            std::string local = a + b;
+            auto ready = Until([this, local, copy = a] { return reached == 1 && !local.empty() && !copy.empty(); });
+            co_await ready;
+            reached = 2;
+            co_await WaitFor(nullptr);  // an operation that is no operation is done at once
+            reached = 3;
+        }
+        REFLECT(Big) {}
+    };
+    static const TypeInfo& ti = RegisterClass<Big>("RoutineTestBig");
+    auto* b = static_cast<Big*>(CreateEntity("B")->AddComponent(ti));
+    b->StartRoutine(b->Go());
+    w.Step();
+    EXPECT_EQ(b->reached, 0);
+    b->reached = 1;
+    w.Step();
+    EXPECT_EQ(b->reached, 3);
+}
