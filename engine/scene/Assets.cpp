@@ -90,9 +90,10 @@ std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath) {
 
 void Put(std::type_index type, std::string_view relPath, std::shared_ptr<Asset> asset) {
     if (!asset) return;
-    asset->path = std::string(relPath);
-    if (asset->name.empty()) asset->name = std::filesystem::path(std::string(relPath)).stem().string();
-    S().cache[std::make_pair(type, std::string(relPath))] = std::move(asset);
+    std::string path(relPath);  // relPath may be the asset's own path, about to be replaced
+    if (asset->name.empty()) asset->name = std::filesystem::path(path).stem().string();
+    asset->path = path;
+    S().cache[std::make_pair(type, path)] = std::move(asset);
 }
 
 void Clear() { S().cache.clear(); }

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Templates.h"
+#include "engine/scene/Assets.h"
 
 using namespace engine;
 using namespace coretest;
@@ -155,4 +156,16 @@ TEST(Templates, ByNameFromTheStoreAndInstancesInScenes) {
     EXPECT_TRUE(made->ActiveInHierarchy());
     EXPECT_NEAR(made->transform().Position().y, 4, 1e-6f);
     Content::Close();
+}
+
+TEST(Assets, PutUnderTheAssetsOwnPathCachesItThere) {
+    auto a = std::make_shared<TextAsset>();
+    a->path = "generated/notes.txt";
+    a->text = "made in code";
+    Assets::Put(typeid(TextAsset), a->path, a);
+    auto back = Assets::Load<TextAsset>("generated/notes.txt");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text, "made in code");
+    EXPECT_EQ(back->name, "notes");
+    Assets::Clear();
 }

@@ -1,0 +1,7 @@
+#include "games/template/PlayerControllerMoney.h"
+
+namespace park {
+
+REGISTER(PlayerControllerMoney);
+
+}  // namespace park

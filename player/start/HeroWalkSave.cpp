@@ -1,0 +1,14 @@
+#include "player/start/HeroWalkSave.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/input/Input.h"
+
+namespace park {
+
+REGISTER(HeroWalkSave);
+
+void HeroWalkSave::Start() { animator = GetComponent<Animator>(); }
+
+void HeroWalkSave::Update() { animator->SetBool("IsWalking", Input::GetButton("Fire1")); }
+
+}  // namespace park
