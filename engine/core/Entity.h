@@ -75,10 +75,26 @@ private:
     bool awoken_ = false;  // has been active in a live scene at least once
 };
 
+// The component as a T, or null. Lookups run every frame, so the answer of the cast is
+// kept per registered class instead of asking the runtime each time.
+template <class T>
+T* AsKind(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        static const int id = detail::NextKindId();
+        auto& cache = c->Type().kindCache;
+        if (size_t(id) >= cache.size()) cache.resize(id + 1, int8_t(-1));
+        int8_t& known = cache[id];
+        if (known < 0) known = dynamic_cast<T*>(c) != nullptr;
+        return known ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 template <class T>
 T* Entity::GetComponent() const {
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) return t;
+        if (T* t = AsKind<T>(c); t && !c->IsDestroying()) return t;
     return nullptr;
 }
 
@@ -86,7 +102,7 @@ template <class T>
 std::vector<T*> Entity::GetComponents() const {
     std::vector<T*> out;
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) out.push_back(t);
+        if (T* t = AsKind<T>(c); t && !c->IsDestroying()) out.push_back(t);
     return out;
 }
 

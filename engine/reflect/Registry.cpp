@@ -13,6 +13,13 @@ std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Types() {
 }
 }  // namespace
 
+namespace detail {
+int NextKindId() {
+    static int next = 0;
+    return next++;
+}
+}  // namespace detail
+
 const char* HookName(Hook h) {
     static const char* const names[] = {
 #define ENGINE_HOOK0(H) #H,

@@ -123,11 +123,19 @@ struct TypeInfo {
     HookThunk hooks[kHookCount] = {};
     uint64_t hookMask = 0;
 
+    // Per requested C++ type (see IsKind): -1 not known yet, 0 no, 1 yes. Every object of a
+    // registered class has that class's dynamic type, so one answer serves them all.
+    mutable std::vector<int8_t> kindCache;
+
     const FieldInfo* FindField(std::string_view n) const;
     const OpInfo* FindOp(std::string_view n) const;
     bool Has(Hook h) const { return hookMask & (uint64_t(1) << int(h)); }
     bool IsA(const TypeInfo& other) const;
 };
+
+namespace detail {
+int NextKindId();
+}
 
 // Every registered class by its scene-data name.
 namespace Registry {

@@ -13,8 +13,9 @@ class PositionSaving : public ::testing::Test {
 protected:
     void SetUp() override {
         starttest::OpenFixtures();
-        path_ = std::filesystem::path(VRPARK_BINARY_DIR) / "test-work" / "PosSave" /
-                (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".db");
+        // One folder per test: ctest runs the tests of this file in parallel processes.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        path_ = std::filesystem::path(VRPARK_BINARY_DIR) / "test-work" / "PosSave" / name / "settings.db";
         std::filesystem::remove_all(path_.parent_path());
         ASSERT_TRUE(Settings::Open(path_.string()));
     }
