@@ -140,8 +140,10 @@ std::vector<Plane> Camera::FrustumPlanes() const {
     return planes;
 }
 
-bool Camera::SeesBounds(const Bounds& b) const {
-    for (const Plane& p : FrustumPlanes()) {
+bool Camera::SeesBounds(const Bounds& b) const { return BoundsInside(FrustumPlanes(), b); }
+
+bool Camera::BoundsInside(const std::vector<Plane>& planes, const Bounds& b) {
+    for (const Plane& p : planes) {
         Vector3 v(b.center.x + (p.normal.x >= 0 ? b.extents.x : -b.extents.x),
                   b.center.y + (p.normal.y >= 0 ? b.extents.y : -b.extents.y),
                   b.center.z + (p.normal.z >= 0 ? b.extents.z : -b.extents.z));

@@ -71,6 +71,8 @@ public:
     std::vector<Plane> FrustumPlanes() const;
     // True when the box is at least partly inside the frustum.
     bool SeesBounds(const Bounds& b) const;
+    // The same test against planes worked out once (FrustumPlanes) for many bounds.
+    static bool BoundsInside(const std::vector<Plane>& planes, const Bounds& b);
 
     void Awake();
     void OnEnable();

@@ -35,7 +35,9 @@ void RenderSystem::RemoveParticles(ParticleSystem* p) { RemoveKeepOrder(particle
 void RenderSystem::AddTrail(TrailRenderer* t) { AddOnce(trails_, t); }
 void RenderSystem::RemoveTrail(TrailRenderer* t) { RemoveKeepOrder(trails_, t); }
 
-bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const {
+bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(cam, r, cam.FrustumPlanes()); }
+
+bool RenderSystem::Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const {
     if (!r.IsActiveAndEnabled()) return false;
     int layer = r.entity().Layer();
     if (!(cam.cullingMask & (1 << layer))) return false;
@@ -46,13 +48,14 @@ bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const {
         float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, cam.transform().Forward());
         if (dist > cull) return false;
     }
-    return cam.SeesBounds(b);
+    return Camera::BoundsInside(planes, b);
 }
 
 std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& cam) const {
     std::vector<Renderer*> out;
+    std::vector<Plane> planes = cam.FrustumPlanes();
     for (Renderer* r : renderers_)
-        if (Sees(cam, *r)) out.push_back(r);
+        if (Sees(cam, *r, planes)) out.push_back(r);
     return out;
 }
 
@@ -74,11 +77,15 @@ void RenderSystem::BeforeRender() {
         auto* cam = static_cast<Camera*>(ch.Get());
         if (!cam || !cam->IsActiveAndEnabled()) continue;
         cam->entity().DispatchHook(Hook::OnPreCull, cam);
+        cam = static_cast<Camera*>(ch.Get());
+        if (!cam) continue;
+        // Callbacks may move the camera, but a frame's culling uses its pose after pre-cull.
+        std::vector<Plane> planes = cam->FrustumPlanes();
         for (ObjectHandle rh : rends) {
             auto* r = static_cast<Renderer*>(rh.Get());
             cam = static_cast<Camera*>(ch.Get());
             if (!cam) break;
-            if (!r || !Sees(*cam, *r)) continue;
+            if (!r || !Sees(*cam, *r, planes)) continue;
             r->seenThisPass_ = true;
             r->entity().DispatchHook(Hook::OnWillRenderObject, cam);
         }

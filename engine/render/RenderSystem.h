@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/math/Plane.h"
+
 #include "engine/core/World.h"
 #include "engine/math/Vector3.h"
 
@@ -35,6 +37,8 @@ public:
     // nearer than the layer's cull distance.
     std::vector<Renderer*> VisibleRenderers(const Camera& cam) const;
     bool Sees(const Camera& cam, const Renderer& r) const;
+    // With the camera's frustum planes worked out once for all renderers.
+    bool Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const;
 
     void BeforeRender() override;
     int Order() const override { return 100; }
