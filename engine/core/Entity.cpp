@@ -9,7 +9,6 @@
 namespace engine {
 
 Entity::Entity(World& world, Scene* scene, std::string n) : name(std::move(n)), world_(&world), scene_(scene) {
-    transform_ = new Transform();
     transform_->entity_ = this;
     transform_->type_ = &Transform::StaticType();
     components_.reserve(4);
@@ -17,7 +16,8 @@ Entity::Entity(World& world, Scene* scene, std::string n) : name(std::move(n)), 
 }
 
 Entity::~Entity() {
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it) delete *it;
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
+        if (*it != transform_) delete *it;
 }
 
 void Entity::SetLayer(int layer) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -67,7 +68,9 @@ private:
 
     World* world_;
     Scene* scene_;
-    Transform* transform_ = nullptr;
+    // The transform lives inside its entity: one allocation less per object.
+    Transform ownTransform_;
+    Transform* transform_ = &ownTransform_;
     std::vector<Component*> components_;
     int layer_ = 0;
     bool activeSelf_ = true;
