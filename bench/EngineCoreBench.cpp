@@ -188,6 +188,7 @@ void BM_LoadScene_5000Objects(benchmark::State& state) {
         state.PauseTiming();
         if (!s || s->RootCount() != 1000) state.SkipWithError("the scene did not load");
         w.Scenes().UnloadNow(s);
+        w.Step();  // frees the unloaded objects, as the end of a frame does
         state.ResumeTiming();
     }
     fs::remove(file);
@@ -241,6 +242,7 @@ void BM_CloneTemplate_100Objects(benchmark::State& state) {
             state.PauseTiming();
             for (Entity* e : made) w.DestroyImmediate(e);
             made.clear();
+            w.Step();  // the end of a frame frees what was destroyed, as in a running app
             state.ResumeTiming();
         }
     }
