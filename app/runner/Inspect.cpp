@@ -84,14 +84,14 @@ std::string Describe(const Vector3& v) {
     return fmt::format("({:.3f}, {:.3f}, {:.3f})", c(v.x), c(v.y), c(v.z));
 }
 
-bool ReadField(const Entity& e, std::string_view spec, json& out, std::string& error) {
-    size_t dot = spec.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= spec.size()) {
-        error = "expected Component.field, not '" + std::string(spec) + "'";
+bool ReadField(const Entity& e, std::string_view fieldPath, json& out, std::string& error) {
+    size_t dot = fieldPath.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= fieldPath.size()) {
+        error = "expected Component.field, not '" + std::string(fieldPath) + "'";
         return false;
     }
-    std::string type(spec.substr(0, dot));
-    std::string path(spec.substr(dot + 1));
+    std::string type(fieldPath.substr(0, dot));
+    std::string path(fieldPath.substr(dot + 1));
     std::vector<std::string> parts;
     for (size_t i = 0; i <= path.size();) {
         size_t j = path.find('.', i);
@@ -141,7 +141,7 @@ bool ReadField(const Entity& e, std::string_view spec, json& out, std::string& e
             json next = out[p];
             out = std::move(next);
         } else {
-            error = "'" + std::string(spec) + "' goes past the value " + out.dump();
+            error = "'" + std::string(fieldPath) + "' goes past the value " + out.dump();
             return false;
         }
     }
