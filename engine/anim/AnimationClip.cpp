@@ -383,17 +383,6 @@ const char* WrapModeName(WrapMode mode) {
     }
 }
 
-void FieldTraits<WrapMode>::Load(WrapMode& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        int i = j.get<int>();
-        if (i >= 0 && i <= int(WrapMode::ClampForever)) v = WrapMode(i);
-        else ctx.Error("unknown wrap mode " + std::to_string(i));
-        return;
-    }
-    if (!j.is_string() || !ParseWrapMode(j.get<std::string>(), v))
-        ctx.Error("expected a wrap mode: Once, Loop, PingPong, ClampForever or Default");
-}
 
-void FieldTraits<WrapMode>::Save(const WrapMode& v, nlohmann::json& j) { j = WrapModeName(v); }
 
 }  // namespace engine

@@ -109,13 +109,6 @@ float WrapClipTime(float time, float length, WrapMode mode);
 void CollectEvents(const AnimationClip& clip, WrapMode mode, float from, float to, bool includeFrom,
                    std::vector<const AnimationEvent*>& out);
 
-// Wrap modes read by name in scene data ("Loop", "Once", ...).
-template <>
-struct FieldTraits<WrapMode> {
-    static void Load(WrapMode& v, const nlohmann::json& j, LoadContext& ctx);
-    static void Save(const WrapMode& v, nlohmann::json& j);
-    static std::string Name() { return "WrapMode"; }
-};
 bool ParseWrapMode(std::string_view name, WrapMode& out);
 const char* WrapModeName(WrapMode mode);
 

@@ -157,6 +157,18 @@ const char* WrapName(WrapMode w) {
 }
 }  // namespace
 
+void FieldTraits<WrapMode>::Load(WrapMode& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        int i = j.get<int>();
+        if (i >= 0 && i <= int(WrapMode::ClampForever)) v = WrapMode(i);
+        else ctx.Error("unknown wrap mode " + std::to_string(i));
+        return;
+    }
+    if (!ReadWrap(j, v)) ctx.Error("expected a wrap mode: Once, Loop, PingPong, ClampForever or Default");
+}
+
+void FieldTraits<WrapMode>::Save(const WrapMode& v, nlohmann::json& j) { j = WrapName(v); }
+
 void FieldTraits<AnimationCurve>::Load(AnimationCurve& c, const nlohmann::json& j, LoadContext& ctx) {
     const nlohmann::json* keys = &j;
     if (j.is_object()) {

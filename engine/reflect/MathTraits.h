@@ -79,6 +79,14 @@ struct FieldTraits<Bounds> {
     static void Save(const Bounds& b, nlohmann::json& j);
     static std::string Name() { return "Bounds"; }
 };
+// Wrap modes by name ("Once", "Loop", "PingPong", "ClampForever", "Default") or number; declared
+// here so that every field of this type reads the same way.
+template <>
+struct FieldTraits<WrapMode> {
+    static void Load(WrapMode& v, const nlohmann::json& j, LoadContext& ctx);
+    static void Save(const WrapMode& v, nlohmann::json& j);
+    static std::string Name() { return "WrapMode"; }
+};
 // {"keys": [[time, value, inTangent, outTangent], ...], "preWrap": "Loop", "postWrap": ...}
 template <>
 struct FieldTraits<AnimationCurve> {

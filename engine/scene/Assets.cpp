@@ -70,6 +70,7 @@ std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath) {
     auto full = Content::AssetPath(relPath);
     if (!full) {
         Log::Errorf("Missing asset '{}'", relPath);
+        s.cache.emplace(std::move(key), nullptr);  // said once; later requests read null quietly
         return nullptr;
     }
     std::shared_ptr<Asset> a;
@@ -80,6 +81,7 @@ std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath) {
     }
     if (!a) {
         Log::Errorf("Could not load the asset '{}'", relPath);
+        s.cache.emplace(std::move(key), nullptr);
         return nullptr;
     }
     a->path = std::string(relPath);

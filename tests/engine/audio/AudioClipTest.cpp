@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
@@ -60,6 +61,12 @@ TEST(AudioClip, AudioClip_MissingOrNonAudioFileGivesNullAndALogLine) {
         EXPECT_GE(log.Errors(), 1) << path;
         EXPECT_TRUE(log.Contains(path)) << path;
     }
+    {
+        LogCapture again;  // a failed asset is reported once, not at every request
+        EXPECT_EQ(AudioClip::LoadAsset("tones/notaudio.wav"), nullptr);
+        EXPECT_EQ(again.Errors(), 0);
+    }
+    Assets::Clear();
     LogCapture log;
     EXPECT_EQ(AudioClip::LoadAsset("tones/notaudio.wav"), nullptr);
     EXPECT_TRUE(log.Contains("could not be read as sound"));

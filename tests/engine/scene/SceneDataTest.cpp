@@ -169,3 +169,11 @@ TEST(Assets, PutUnderTheAssetsOwnPathCachesItThere) {
     EXPECT_EQ(back->name, "notes");
     Assets::Clear();
 }
+
+TEST(Assets, AMissingAssetIsReportedOnce) {
+    LogCapture log;
+    EXPECT_FALSE(Assets::Load<TextAsset>("nowhere/none.txt"));
+    EXPECT_FALSE(Assets::Load<TextAsset>("nowhere/none.txt"));
+    EXPECT_EQ(log.Count("Missing asset 'nowhere/none.txt'"), 1);
+    Assets::Clear();
+}
