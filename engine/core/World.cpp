@@ -319,9 +319,6 @@ void World::SetActiveInHierarchy(Entity& e, bool on, std::vector<Entity*>& chang
         e.activeInHierarchy_ = should;
         changed.push_back(&e);
     }
-    if (!should && !on) {
-        // going inactive: every active descendant goes too
-    }
     for (Transform* c : e.transform_->children_) SetActiveInHierarchy(c->entity(), should, changed);
 }
 
