@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/runner/Commands.h"
-#include "app/runner/Inspect.h"
+#include "app/runner/Probe.h"
 #include "app/runner/Runner.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"

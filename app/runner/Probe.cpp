@@ -1,4 +1,4 @@
-#include "app/runner/Inspect.h"
+#include "app/runner/Probe.h"
 
 #include <fmt/format.h>
 
