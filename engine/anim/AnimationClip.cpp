@@ -32,15 +32,8 @@ bool OneOf(std::string_view s, std::initializer_list<std::string_view> names) {
 
 [[maybe_unused]] const bool registered = [] {
     Assets::RegisterLoader(typeid(AnimationClip), [](const std::string& full, const std::string& rel) {
-        std::ifstream in(full, std::ios::binary);
-        if (!in) return std::shared_ptr<Asset>();
-        std::stringstream ss;
-        ss << in.rdbuf();
-        nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded()) {
-            Log::Errorf("{}: not valid JSON", rel);
-            return std::shared_ptr<Asset>();
-        }
+        nlohmann::json j;
+        if (!Assets::ReadJson(full, rel, j)) return std::shared_ptr<Asset>();
         auto clip = AnimationClip::FromJson(j, rel);
         if (clip && clip->name.empty()) {
             std::string stem = rel.substr(rel.find_last_of('/') + 1);

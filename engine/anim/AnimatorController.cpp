@@ -222,15 +222,8 @@ struct Loader {
 
 [[maybe_unused]] const bool registered = [] {
     Assets::RegisterLoader(typeid(RuntimeAnimatorController), [](const std::string& full, const std::string& rel) {
-        std::ifstream in(full, std::ios::binary);
-        if (!in) return std::shared_ptr<Asset>();
-        std::stringstream ss;
-        ss << in.rdbuf();
-        json j = json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded()) {
-            Log::Errorf("{}: not valid JSON", rel);
-            return std::shared_ptr<Asset>();
-        }
+        json j;
+        if (!Assets::ReadJson(full, rel, j)) return std::shared_ptr<Asset>();
         auto c = RuntimeAnimatorController::FromJson(j, rel);
         if (c && c->name.empty()) {
             std::string stem = rel.substr(rel.find_last_of('/') + 1);

@@ -65,27 +65,16 @@ void QueryTree::Build() {
         tasks.push_back({left, t.begin, mid});
         tasks.push_back({left + 1, mid, t.end});
     }
-    // children always come after their parent, so one backward pass sets every box
-    for (size_t i = nodes_.size(); i-- > 0;) {
-        Node& n = nodes_[i];
-        if (n.count > 0) {
-            n.lo = entries_[size_t(n.first)].lo;
-            n.hi = entries_[size_t(n.first)].hi;
-            for (int k = n.first + 1; k < n.first + n.count; ++k) {
-                n.lo.setMin(entries_[size_t(k)].lo);
-                n.hi.setMax(entries_[size_t(k)].hi);
-            }
-        } else {
-            n.lo = nodes_[size_t(n.first)].lo;
-            n.hi = nodes_[size_t(n.first)].hi;
-            n.lo.setMin(nodes_[size_t(n.first + 1)].lo);
-            n.hi.setMax(nodes_[size_t(n.first + 1)].hi);
-        }
-    }
+    FitBoxes();
 }
 
 void QueryTree::Refit() {
     for (Entry& e : entries_) Bounds(e);
+    FitBoxes();
+}
+
+void QueryTree::FitBoxes() {
+    // children always come after their parent, so one backward pass sets every box
     for (size_t i = nodes_.size(); i-- > 0;) {
         Node& n = nodes_[i];
         if (n.count > 0) {

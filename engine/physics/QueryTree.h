@@ -36,6 +36,7 @@ public:
     void Box(const btVector3& lo, const btVector3& hi, F&& visit) const;
 
 private:
+    void FitBoxes();
     struct Node {
         btVector3 lo, hi;
         int first = 0;  // leaf: first entry; inner: left child (right is left + 1)

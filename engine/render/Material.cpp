@@ -184,14 +184,8 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& path) { return 
 namespace {
 [[maybe_unused]] const bool registered = [] {
     Assets::RegisterLoader(typeid(Material), [](const std::string& full, const std::string& rel) -> std::shared_ptr<Asset> {
-        std::ifstream in(full);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded()) {
-            Log::Errorf("{}: not valid JSON", rel);
-            return nullptr;
-        }
+        nlohmann::json j;
+        if (!Assets::ReadJson(full, rel, j)) return nullptr;
         return Material::FromJson(j, rel);
     });
     return true;

@@ -384,14 +384,8 @@ std::map<PrimitiveType, std::shared_ptr<Mesh>>& SharedPrimitives() {
 
 [[maybe_unused]] const bool registered = [] {
     Assets::RegisterLoader(typeid(Mesh), [](const std::string& full, const std::string& rel) -> std::shared_ptr<Asset> {
-        std::ifstream in(full);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded()) {
-            Log::Errorf("{}: not valid JSON", rel);
-            return nullptr;
-        }
+        nlohmann::json j;
+        if (!Assets::ReadJson(full, rel, j)) return nullptr;
         return Mesh::FromJson(j, rel);
     });
     for (auto& [n, v] : EnumNames(PrimitiveType{})) Mesh::Primitive(v);

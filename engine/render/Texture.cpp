@@ -390,14 +390,8 @@ std::shared_ptr<Texture> LoadTextureFile(const std::string& full, const std::str
     if (EndsWith(rel, ".ppm") || EndsWith(rel, ".pgm") || EndsWith(rel, ".pnm")) return ReadNetpbm(full, rel);
     if (EndsWith(rel, ".png")) return ReadPngSize(full, rel);
     if (EndsWith(rel, ".json")) {
-        std::ifstream in(full);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded()) {
-            Log::Errorf("{}: not valid JSON", rel);
-            return nullptr;
-        }
+        nlohmann::json j;
+        if (!Assets::ReadJson(full, rel, j)) return nullptr;
         return Texture::FromJson(j, rel);
     }
     Log::Errorf("{}: unknown texture file kind", rel);

@@ -38,14 +38,8 @@ std::string ReadAll(const std::string& path, bool& ok) {
         return ok ? a : nullptr;
     });
     RegisterLoader(typeid(CurveAsset), [](const std::string& full, const std::string& rel) -> std::shared_ptr<Asset> {
-        bool ok = false;
-        std::string text = ReadAll(full, ok);
-        if (!ok) return nullptr;
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded()) {
-            Log::Errorf("{}: not valid JSON", rel);
-            return nullptr;
-        }
+        nlohmann::json j;
+        if (!ReadJson(full, rel, j)) return nullptr;
         auto a = std::make_shared<CurveAsset>();
         LoadContext ctx;
         ctx.file = rel;
@@ -55,6 +49,21 @@ std::string ReadAll(const std::string& path, bool& ok) {
     return true;
 }();
 }  // namespace
+
+bool ReadJson(const std::string& fullPath, const std::string& relPath, nlohmann::json& out) {
+    bool ok = false;
+    std::string text = ReadAll(fullPath, ok);
+    if (!ok) {
+        Log::Errorf("{}: the file could not be read", relPath);
+        return false;
+    }
+    out = nlohmann::json::parse(text, nullptr, false);
+    if (out.is_discarded()) {
+        Log::Errorf("{}: not valid JSON", relPath);
+        return false;
+    }
+    return true;
+}
 
 void RegisterLoader(std::type_index type, Loader loader) { S().loaders[type] = std::move(loader); }
 

@@ -7,6 +7,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/math/AnimationCurve.h"
 
 namespace engine {
@@ -28,6 +30,9 @@ template <class A>
 std::shared_ptr<A> Load(std::string_view relPath) {
     return std::static_pointer_cast<A>(LoadAny(typeid(A), relPath));
 }
+// Reads a JSON asset file for a loader; false (with a line naming `relPath`) when it cannot be
+// read or is not valid JSON.
+bool ReadJson(const std::string& fullPath, const std::string& relPath, nlohmann::json& out);
 // Puts an asset made in code under a path, so that scene data can name it.
 void Put(std::type_index type, std::string_view relPath, std::shared_ptr<Asset> asset);
 void Clear();
