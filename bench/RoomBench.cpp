@@ -39,7 +39,10 @@ class ServerThread {
 public:
     explicit ServerThread(RoomServerOptions options = {}) : server_(std::move(options)) {
         ok_ = server_.Start("127.0.0.1", 0);
-        if (ok_) thread_ = std::thread([this] { server_.Run(); });
+        if (ok_) {
+            thread_ = std::thread([this] { server_.Run(); });
+            pthread_setname_np(thread_.native_handle(), "room-server");
+        }
     }
     ~ServerThread() {
         server_.Stop();
@@ -106,7 +109,9 @@ void BM_RoomOfMovers15Hz(benchmark::State& state) {
     const int kClients = int(state.range(0));
     constexpr double kRate = 15;
     const double seconds = 3;
-    ServerThread server;
+    RoomServerOptions o;
+    if (getenv("BMS")) { o.transformBatchMs = atoi(getenv("BMS")); o.transformDatagramsPerSecond = 0; }
+    ServerThread server(o);
     if (!server.Ok()) {
         state.SkipWithError("server did not start");
         return;

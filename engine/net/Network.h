@@ -21,7 +21,7 @@ public:
     bool IsMine() const { return mine_; }
     uint32_t ViewId() const { return id_; }
     uint32_t Owner() const { return owner_; }
-    // Calls `op` on this object's behaviours on the chosen clients.
+    // Calls `op` on this object's behaviours on the chosen clients; only on an object this client owns.
     void RPC(std::string_view op, net::RpcTarget target, const Value& arg = {});
     REFLECT(NetworkView) {}
 

@@ -136,9 +136,17 @@ void RoomClient::SendRpc(NetId target, const std::string& op, const RpcArg& arg,
                     limits_.maxRpcStringLength);
         return;
     }
-    if (target != kNoObject && !objects_.count(target)) {
-        Log::Warningf("room client: SendRpc({:?}): no object 0x{:08x} in the room", op, target);
-        return;
+    if (target != kNoObject) {
+        auto it = objects_.find(target);
+        if (it == objects_.end()) {
+            Log::Warningf("room client: SendRpc({:?}): no object 0x{:08x} in the room", op, target);
+            return;
+        }
+        if (it->second.object.owner != self_) {
+            Log::Errorf("room client: SendRpc({:?}): object 0x{:08x} belongs to player {}; only its owner calls it", op,
+                        target, it->second.object.owner);
+            return;
+        }
     }
     SendRequest(RpcRequest{target, op, arg, to});
 }

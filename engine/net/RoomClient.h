@@ -53,7 +53,8 @@ public:
     void DestroyObject(NetId id);
     // Owner or master only; unreliable, and only the latest per object between polls is sent.
     void SendTransform(NetId id, NetVec3 position, NetQuat rotation);
-    // `target` is an object of the room or kNoObject for a call on the room itself.
+    // `target` is an object this client owns, or kNoObject for a call on the room itself; the
+    // room drops a member that calls another's object.
     void SendRpc(NetId target, const std::string& op, const RpcArg& arg, RpcTarget to);
 
     // Every object this client knows (its own and the others'), in creation order.

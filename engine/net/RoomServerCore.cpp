@@ -215,7 +215,16 @@ RequestResult RoomServerCore::Rpc(ConnectionId from, const RpcRequest& request) 
     if (auto* s = std::get_if<std::string>(&request.arg); s && s->size() > limits_.maxRpcStringLength)
         return RequestResult::Violate(fmt::format("remote call {}: string argument of {} bytes is longer than {}",
                                                   Quote(request.op), s->size(), limits_.maxRpcStringLength));
-    if (request.target != kNoObject && !room.objects.count(request.target)) return RequestResult::Ok();
+    if (request.target != kNoObject) {
+        auto it = room.objects.find(request.target);
+        if (it == room.objects.end()) return RequestResult::Ok();
+        // A call runs the named operation on every copy of the object: only its owner may
+        // make one, or any member could drive another user's objects.
+        if (it->second.object.owner != seat->player)
+            return RequestResult::Violate(fmt::format("remote call {} on object {} of player {}: player {} is not the owner",
+                                                      Quote(request.op), Id(request.target), it->second.object.owner,
+                                                      seat->player));
+    }
 
     RpcEvent event{request.target, request.op, request.arg, seat->player};
     switch (request.to) {

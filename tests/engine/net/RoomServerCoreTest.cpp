@@ -107,6 +107,10 @@ TEST_F(RoomServerCoreTest, EachIsRefusedWithAReasonChangesNothingAndTheRoomServe
         {"empty op", 2, [](auto&) { return RpcRequest{kNoObject, "", {}, RpcTarget::All}; }, "empty operation name"},
         {"long string arg", 2, [&](auto&) { return RpcRequest{kNoObject, "Say", S(1025), RpcTarget::All}; },
          "string argument of 1025 bytes is longer than 1024"},
+        {"rpc on another's object", 3, [](auto& t) { return RpcRequest{t.aObj_, "Quit", {}, RpcTarget::All}; },
+         "is not the owner"},
+        {"rpc by the master on another's object", 1,
+         [](auto& t) { return RpcRequest{t.bObj_, "Quit", {}, RpcTarget::Others}; }, "is not the owner"},
         {"second join", 2, [](auto&) { return JoinRequest{"Other", "B"}; }, "already in room \"Park\""},
     };
     for (const ViolationCase& k : cases) {

@@ -87,6 +87,9 @@ TEST_F(RoomServerTest, RefusedRequestDropsOnlyThatPeerWithOneErrorLine) {
          "neither owner nor master"},
         {"move by non-owner non-master",
          [](PlayerId, NetId obj) { return EncodeRequest(MoveRequest{obj, {5, 5, 5}, {}}); }, "neither owner nor master"},
+        {"remote call on another player's object",
+         [](PlayerId, NetId obj) { return EncodeRequest(RpcRequest{obj, "Quit", {}, RpcTarget::Others}); },
+         "is not the owner"},
         {"oversized template name",
          [](PlayerId self, NetId) {
              return EncodeRequest(CreateRequest{MakeNetId(self, 1), std::string(300, 'T'), {}, {}, 0});
@@ -128,6 +131,7 @@ TEST_F(RoomServerTest, RefusedRequestDropsOnlyThatPeerWithOneErrorLine) {
         EXPECT_NE(a_->client->FindObject(aObj_), nullptr);
         EXPECT_EQ(h_->Server().Core().ObjectsIn("Park").size(), 1u);
         ExpectStillServing();
+        EXPECT_FALSE(a_->rec.GotCall("Quit") || b_->rec.GotCall("Quit")) << "a refused call reaches nobody";
     }
 }
 
