@@ -71,6 +71,7 @@ const char* DropReasonText(uint32_t code) {
     case DropReason::JoinRefused: return "the server refused the join";
     case DropReason::ServerStopping: return "the server is shutting down";
     case DropReason::HelloTimeout: return "no join request in time";
+    case DropReason::AddressFull: return "the server holds as many connections from this address as it takes";
     }
     return "disconnected for an unknown reason";
 }

@@ -45,6 +45,7 @@ enum class DropReason : uint32_t {
     JoinRefused = 2,
     ServerStopping = 3,
     HelloTimeout = 4,
+    AddressFull = 5,
 };
 const char* DropReasonText(uint32_t code);
 

@@ -24,8 +24,14 @@ constexpr size_t kEnetWaitingLimit = 256 * 1024;
 }  // namespace
 
 RoomServer::RoomServer(RoomServerOptions options)
-    : options_(std::move(options)), core_(*this, options_.limits, options_.acceptTemplate) {
+    : options_(std::move(options)),
+      core_(*this, options_.limits, options_.acceptTemplate),
+      unreadable_("unreadable datagrams", options_.logLinesPerInterval,
+                  std::chrono::milliseconds(options_.logIntervalMs)),
+      refusals_("refused connections", options_.logLinesPerInterval, std::chrono::milliseconds(options_.logIntervalMs)),
+      drops_("dropped peers", options_.logLinesPerInterval, std::chrono::milliseconds(options_.logIntervalMs)) {
     options_.maxConnections = std::clamp<size_t>(options_.maxConnections, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    options_.maxPeersPerAddress = std::max<size_t>(options_.maxPeersPerAddress, 1);
 }
 
 RoomServer::~RoomServer() { Stop(); }
@@ -104,19 +110,28 @@ int RoomServer::Service(int timeoutMs) {
     // Everything that has arrived is handled before anything is sent, so forwarded
     // transforms share datagrams. Bounded, so a flood cannot hold back the sending.
     int handled = 0;
-    for (int round = 0; r > 0 && round < kMaxReadRounds; ++round) {
-        do {
-            HandleEvent(event);
-            ++handled;
-        } while ((r = enet_host_check_events(host_, &event)) > 0);
-        if (r == 0) r = enet_host_service(host_, &event, 0);
+    for (int round = 0; r != 0 && round < kMaxReadRounds; ++round) {
+        if (r < 0) {
+            // ENet stops reading at a datagram it cannot take (one larger than its buffer, say),
+            // which is gone now; what came after it is read on.
+            if (unreadable_.Allow(Clock::now()))
+                Log::Error("room server: a datagram could not be read (larger than 4096 bytes, or a socket error)");
+        } else {
+            do {
+                HandleEvent(event);
+                ++handled;
+            } while ((r = enet_host_check_events(host_, &event)) > 0);
+        }
+        r = enet_host_service(host_, &event, 0);
     }
     if (r > 0) {
         HandleEvent(event);
         ++handled;
     }
-    if (r < 0) Log::Error("room server: network error while servicing the socket");
     now = Clock::now();
+    unreadable_.Tick(now);
+    refusals_.Tick(now);
+    drops_.Tick(now);
     CheckHelloTimeouts(now);
     FlushTransforms(now);
     enet_host_flush(host_);
@@ -152,22 +167,7 @@ void RoomServer::HandleEvent(const ENetEvent& event) {
     if (index >= slots_.size()) return;
     Slot& slot = slots_[index];
     switch (event.type) {
-    case ENET_EVENT_TYPE_CONNECT: {
-        if (slot.peer) LeaveRoom(index);
-        uint32_t generation = slot.generation + 1;
-        slot = Slot{};
-        slot.generation = generation;
-        slot.peer = event.peer;
-        slot.connectedAt = Clock::now();
-        slot.address = FormatAddress(event.peer->address);
-        auto timeout = enet_uint32(std::max(options_.peerTimeoutMs, 1));
-        enet_peer_timeout(event.peer, 0, timeout, timeout);
-        // ENet drops unreliable packets when round trips grow; a batching server stretches
-        // round trips on purpose, and transforms are already rate-bounded here.
-        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-        break;
-    }
+    case ENET_EVENT_TYPE_CONNECT: Accept(index, event.peer); break;
     case ENET_EVENT_TYPE_RECEIVE:
         if (slot.peer == event.peer && !slot.dropped) HandlePacket(index, event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
@@ -182,6 +182,33 @@ void RoomServer::HandleEvent(const ENetEvent& event) {
         break;
     case ENET_EVENT_TYPE_NONE: break;
     }
+}
+
+void RoomServer::Accept(size_t index, ENetPeer* peer) {
+    Slot& slot = slots_[index];
+    if (slot.peer) LeaveRoom(index);
+    uint32_t generation = slot.generation + 1;
+    slot = Slot{};
+    slot.generation = generation;
+    // Peers on their way out still hold an ENet slot, so they count.
+    size_t same = size_t(std::count_if(slots_.begin(), slots_.end(),
+                                       [&](const Slot& s) { return s.peer && s.host == peer->address.host; }));
+    if (same >= options_.maxPeersPerAddress) {
+        if (refusals_.Allow(Clock::now()))
+            Log::Errorf("peer={} refused: this address already holds {} connections", FormatAddress(peer->address),
+                        same);
+        enet_peer_disconnect_now(peer, uint32_t(DropReason::AddressFull));
+        return;
+    }
+    slot.peer = peer;
+    slot.connectedAt = Clock::now();
+    slot.host = peer->address.host;
+    slot.address = FormatAddress(peer->address);
+    auto timeout = enet_uint32(std::max(options_.peerTimeoutMs, 1));
+    enet_peer_timeout(peer, 0, timeout, timeout);
+    // ENet drops unreliable packets when round trips grow; a batching server stretches
+    // round trips on purpose, and transforms are already rate-bounded here.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
 }
 
 void RoomServer::HandlePacket(size_t index, const uint8_t* data, size_t length) {
@@ -242,10 +269,13 @@ void RoomServer::LeaveRoom(size_t index) {
 void RoomServer::Drop(size_t index, uint32_t reason, const std::string& why) {
     Slot& slot = slots_[index];
     auto seat = core_.SeatOf(IdOf(index));
-    if (seat)
+    if (!drops_.Allow(Clock::now())) {
+        // held back; counted in the summary
+    } else if (seat) {
         Log::Errorf("peer={} player={} {}", slot.address, seat->player, why);
-    else
+    } else {
         Log::Errorf("peer={} {}", slot.address, why);
+    }
     LeaveRoom(index);
     slot.dropped = true;
     // The slot is freed when ENet reports the disconnect; until then its packets are ignored.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/LogLimiter.h"
 #include "engine/net/RoomServerCore.h"
 
 typedef struct _ENetHost ENetHost;
@@ -32,12 +33,19 @@ struct RoomServerOptions {
     int helloTimeoutMs = 5000;
     // A client that stops acknowledging for this long is dropped.
     int peerTimeoutMs = 10000;
+    // Connections from one IPv4 address beyond this many are refused at once, so that one host
+    // cannot take every slot; a few users behind one router still fit.
+    size_t maxPeersPerAddress = 8;
+    // Lines that anyone on the network can cause (unreadable datagrams, refused connections,
+    // dropped peers): at most this many of each kind per interval, then one summary line.
+    size_t logLinesPerInterval = 50;
+    int logIntervalMs = 10000;
 };
 
 // The network room server: ENet in front of RoomServerCore. Logs one line per join
 // ("join room=Park player=2 name=QAV"), per leave ("leave room=Park player=2") and per
 // refused request ("peer=127.0.0.1:50123 ..."), and drops the peer that sent a malformed or
-// refused message; its room goes on.
+// refused message; its room goes on. Lines a stranger can cause are rate-limited.
 //
 // Single-threaded: Service/Run and the inspection calls belong to one thread. RequestStop()
 // may be called from any thread or a signal handler; Stop() from any thread.
@@ -74,6 +82,7 @@ private:
         bool joined = false;
         bool dropped = false;
         std::chrono::steady_clock::time_point connectedAt{};
+        uint32_t host = 0;  // IPv4 address, as ENet keeps it
         std::string address;
         std::vector<uint8_t> pending;  // encoded transform entries waiting for the next batch
     };
@@ -81,6 +90,7 @@ private:
 
     void Send(std::span<const ConnectionId> to, const RoomEvent& event) override;
     void HandleEvent(const ENetEvent& event);
+    void Accept(size_t index, ENetPeer* peer);
     void HandlePacket(size_t index, const uint8_t* data, size_t length);
     void Drop(size_t index, uint32_t reason, const std::string& why);
     void LeaveRoom(size_t index);
@@ -98,6 +108,9 @@ private:
     std::vector<uint32_t> pendingSlots_;
     Clock::time_point lastFlush_{};
     Clock::time_point nextHelloCheck_{};
+    LogLimiter unreadable_;
+    LogLimiter refusals_;
+    LogLimiter drops_;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> running_{false};
 };
