@@ -299,7 +299,7 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
     if (auto* t = std::get_if<TransformEvent>(&event)) {
         // Encoded once, copied to each recipient's batch.
         uint8_t entry[kTransformEntrySize];
-        PutTransformEntry(entry, t->id, t->position, t->rotation);
+        PutTransformEntry(entry, t->id, t->part, t->position, t->rotation);
         for (ConnectionId c : to) {
             size_t index = size_t(c & 0xFFFF);
             Slot* slot = SlotOf(c);
