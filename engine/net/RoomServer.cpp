@@ -9,13 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/net/EnetSupport.h"
 #include "engine/net/Protocol.h"
+#include "engine/net/TransformBatch.h"
 
 namespace engine::net {
 
 namespace {
 constexpr int kIdleWaitMs = 50;
-// Each round reads up to 256 datagrams (ENet's own limit per call).
-constexpr int kMaxReadRounds = 16;
+// Service calls per Service(), each reading up to 256 datagrams (ENet's own limit per call).
+constexpr int kMaxServiceCalls = 16;
 constexpr auto kHelloCheckPeriod = std::chrono::milliseconds(250);
 // ENet reassembles packets up to this size before we see them; our own, smaller limit is
 // checked per packet. Outgoing join snapshots may exceed our limit, so this stays larger.
@@ -108,33 +109,33 @@ int RoomServer::Service(int timeoutMs) {
         r = enet_host_service(host_, &event, enet_uint32(std::max(timeoutMs, 0)));
     }
     // Everything that has arrived is handled before anything is sent, so forwarded
-    // transforms share datagrams. Bounded, so a flood cannot hold back the sending.
+    // transforms share datagrams. One service call reads every datagram waiting (up to 256);
+    // ENet ends a call early only at a connect or disconnect, or at a datagram it cannot read
+    // (larger than its buffer, say), which is gone then: only those call it again, a bounded
+    // number of times, so a flood cannot hold back the sending.
     int handled = 0;
-    for (int round = 0; r != 0 && round < kMaxReadRounds; ++round) {
+    for (int call = 1;; ++call) {
+        bool again = r < 0;
         if (r < 0) {
-            // ENet stops reading at a datagram it cannot take (one larger than its buffer, say),
-            // which is gone now; what came after it is read on.
             if (unreadable_.Allow(Clock::now()))
                 Log::Error("room server: a datagram could not be read (larger than 4096 bytes, or a socket error)");
         } else {
-            do {
+            while (r > 0) {
+                again = again || event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
                 HandleEvent(event);
                 ++handled;
-            } while ((r = enet_host_check_events(host_, &event)) > 0);
+                r = enet_host_check_events(host_, &event);
+            }
         }
+        if (!again || call >= kMaxServiceCalls || !host_) break;
         r = enet_host_service(host_, &event, 0);
-    }
-    if (r > 0) {
-        HandleEvent(event);
-        ++handled;
     }
     now = Clock::now();
     unreadable_.Tick(now);
     refusals_.Tick(now);
     drops_.Tick(now);
     CheckHelloTimeouts(now);
-    FlushTransforms(now);
-    enet_host_flush(host_);
+    if (!FlushTransforms(now)) enet_host_flush(host_);
     return handled;
 }
 
@@ -217,7 +218,9 @@ void RoomServer::HandlePacket(size_t index, const uint8_t* data, size_t length) 
              fmt::format("packet of {} bytes is larger than {}", length, options_.limits.maxPacketSize));
         return;
     }
-    std::vector<RoomRequest> requests;
+    // Kept between packets, so a batch of moves costs no allocation.
+    std::vector<RoomRequest>& requests = requests_;
+    requests.clear();
     std::string error;
     if (!DecodeRequests(std::span(data, length), requests, error)) {
         Drop(index, uint32_t(DropReason::Violation), "malformed message: " + error);
@@ -321,10 +324,11 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
-void RoomServer::FlushTransforms(Clock::time_point now) {
-    if (pendingSlots_.empty()) return;
-    if (now < FlushDue()) return;
+bool RoomServer::FlushTransforms(Clock::time_point now) {
+    if (pendingSlots_.empty()) return false;
+    if (now < FlushDue()) return false;
     lastFlush_ = now;
+    batch_.Clear();
     for (uint32_t index : pendingSlots_) {
         Slot& slot = slots_[index];
         if (!slot.peer || slot.dropped) {
@@ -334,16 +338,22 @@ void RoomServer::FlushTransforms(Clock::time_point now) {
         size_t entries = slot.pending.size() / kTransformEntrySize;
         for (size_t i = 0; i < entries; i += kMaxTransformsPerPacket) {
             size_t n = std::min(kMaxTransformsPerPacket, entries - i);
+            const uint8_t* from = slot.pending.data() + i * kTransformEntrySize;
+            if (useBatchSend_ && batch_.Add(*slot.peer, kTransformChannel, from, n)) continue;
             ENetPacket* packet = enet_packet_create(nullptr, 2 + n * kTransformEntrySize, 0);
             if (!packet) break;
             packet->data[0] = uint8_t(MessageType::Transforms);
             packet->data[1] = uint8_t(n);
-            std::memcpy(packet->data + 2, slot.pending.data() + i * kTransformEntrySize, n * kTransformEntrySize);
+            std::memcpy(packet->data + 2, from, n * kTransformEntrySize);
             if (enet_peer_send(slot.peer, kTransformChannel, packet) != 0) enet_packet_destroy(packet);
         }
         slot.pending.clear();
     }
     pendingSlots_.clear();
+    // What ENet holds goes first: a create must reach a client before the object's moves.
+    enet_host_flush(host_);
+    if (!batch_.Send(host_->socket)) useBatchSend_ = false;
+    return true;
 }
 
 }  // namespace engine::net

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/net/LogLimiter.h"
+#include "engine/net/TransformBatch.h"
 #include "engine/net/RoomServerCore.h"
 
 typedef struct _ENetHost ENetHost;
@@ -20,15 +21,15 @@ struct RoomServerOptions {
     TemplateValidator acceptTemplate;
     size_t maxConnections = 1024;  // ENet allows at most 4095
     // Transforms are forwarded in batches: one datagram per client per batch instead of one
-    // per update. A batch leaves at once when the last one left long enough ago, so a quiet
-    // room forwards without delay. The spacing is at least transformBatchMs, and wide enough
-    // that the transform datagrams stay under transformDatagramsPerSecond: a full room trades
-    // a few milliseconds of delay for a bounded cost, since every datagram is a system call.
-    // The default keeps a full room of 64 movers at 15 Hz near 40 ms of server CPU a second
-    // on loopback (bench/RoomBench.cpp), at about 20 ms of added delay there; rooms of up to
-    // a dozen players wait under 4 ms.
+    // per update, all of a batch in one system call. A batch leaves at once when the last one
+    // left long enough ago, so a quiet room forwards without delay. The spacing is at least
+    // transformBatchMs, and wide enough that the transform datagrams stay under
+    // transformDatagramsPerSecond: a full room trades a little delay for a bounded cost. The
+    // default spaces a full room of 64 at 4 ms, which keeps its delivery under 5 ms at under
+    // 50 ms of server CPU a second on loopback (bench/RoomBench.cpp); rooms of up to 16
+    // players are batched every millisecond.
     int transformBatchMs = 1;
-    int transformDatagramsPerSecond = 3000;
+    int transformDatagramsPerSecond = 16000;
     // A peer that connects but asks to join nothing is dropped after this long.
     int helloTimeoutMs = 5000;
     // A client that stops acknowledging for this long is dropped.
@@ -96,7 +97,9 @@ private:
     void LeaveRoom(size_t index);
     ConnectionId IdOf(size_t index) const;
     Slot* SlotOf(ConnectionId id);
-    void FlushTransforms(Clock::time_point now);
+    // Sends the batch of transforms if it is due, after everything else ENet holds; true when it
+    // did (and flushed ENet).
+    bool FlushTransforms(Clock::time_point now);
     void CheckHelloTimeouts(Clock::time_point now);
     Clock::time_point FlushDue() const;
 
@@ -106,6 +109,9 @@ private:
     uint16_t port_ = 0;
     std::vector<Slot> slots_;
     std::vector<uint32_t> pendingSlots_;
+    std::vector<RoomRequest> requests_;
+    TransformBatch batch_;
+    bool useBatchSend_ = true;  // off for good if the system has no sendmmsg
     Clock::time_point lastFlush_{};
     Clock::time_point nextHelloCheck_{};
     LogLimiter unreadable_;
