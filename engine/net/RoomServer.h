@@ -25,9 +25,8 @@ struct RoomServerOptions {
     // left long enough ago, so a quiet room forwards without delay. The spacing is at least
     // transformBatchMs, and wide enough that the transform datagrams stay under
     // transformDatagramsPerSecond: a full room trades a little delay for a bounded cost. The
-    // default spaces a full room of 64 at 4 ms, which keeps its delivery under 5 ms at under
-    // 50 ms of server CPU a second on loopback (bench/RoomBench.cpp); rooms of up to 16
-    // players are batched every millisecond.
+    // default spaces a full room of 64 at 4 ms and rooms of up to 16 players at 1 ms;
+    // bench/RoomBench.cpp reports the delay and the server's CPU of a full room together.
     int transformBatchMs = 1;
     int transformDatagramsPerSecond = 16000;
     // A peer that connects but asks to join nothing is dropped after this long.
