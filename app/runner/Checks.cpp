@@ -199,6 +199,13 @@ void AddCheckCommands(const Add& add) {
         if (!known) return Usage();
         return Check(ok, "'" + a[0] + "' is " + describe(held, down, up));
     });
+    // Also runs after the app quit, when the lines after the quit are not run.
+    add("expect quit", "expect quit", [](Runner& r, const Args& a) {
+        if (!a.empty()) return Usage();
+        if (r.AppQuit()) return CommandResult::Ok();
+        return CommandResult::Failed(r.Stopped() ? "the run was stopped, but not by the app's quit"
+                                                 : "the app is still running");
+    });
     add("expect url", "expect url TEXT", [](Runner& r, const Args& a) {
         if (a.empty()) return Usage();
         std::string text = Joined(a);
