@@ -138,6 +138,11 @@ TEST_F(RunnerTest, EachCheckHoldsOrSaysWhatItFound) {
         {"expect button Fire1 held", S::Failed, "'Fire1' is released"},
         {"expect key space released", S::Ok, ""},
         {"expect key space down", S::Failed, "'space' is released"},
+        {"expect enabled Probe RunnerProbe", S::Ok, ""},
+        {"expect disabled Probe RunnerProbe", S::Failed, "RunnerProbe on 'Probe' is enabled"},
+        {"expect enabled Door RunnerProbe", S::Failed, "'World/House/Door' has no RunnerProbe"},
+        {"expect enabled Ghost RunnerProbe", S::Failed, "no object 'Ghost'"},
+        {"expect enabled Probe", S::Error, "wrong arguments"},
         {"expect url example.com/park", S::Ok, ""},
         {"expect url elsewhere", S::Failed, "the addresses opened are: https://example.com/park"},
         // malformed checks
