@@ -1,17 +1,19 @@
-# Two runs of vrpark on one settings file, each on its own script, both on the app's content:
-# cmake -DVRPARK=... -DCONTENT=... -DWORK=... -DFIRST=... -DSECOND=... -P TwoRuns.cmake
-foreach(v VRPARK CONTENT WORK FIRST SECOND)
+# Runs of vrpark one after the other on one settings file, each script in turn.
+# cmake -DVRPARK=... -DCONTENT=... -DWORK=... "-DSCRIPTS=a.vrs|b.vrs.in" -P RunSeries.cmake
+foreach(v VRPARK CONTENT WORK SCRIPTS)
   if(NOT DEFINED ${v})
-    message(FATAL_ERROR "TwoRuns.cmake needs -D${v}=...")
+    message(FATAL_ERROR "RunSeries.cmake needs -D${v}=...")
   endif()
 endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/data")
 set(ENV{XDG_DATA_HOME} "${WORK}/data")
 set(ENV{HOME} "${WORK}")
-foreach(script "${FIRST}" "${SECOND}")
+string(REPLACE "|" ";" scripts "${SCRIPTS}")
+foreach(script ${scripts})
   execute_process(
-    COMMAND "${VRPARK}" --content "${CONTENT}" --settings "${WORK}/settings.db" --script "${script}"
+    COMMAND "${VRPARK}" --content "${CONTENT}" --settings "${WORK}/settings.db"
+            --script "${script}"
     WORKING_DIRECTORY "${WORK}"
     INPUT_FILE /dev/null
     OUTPUT_VARIABLE out
