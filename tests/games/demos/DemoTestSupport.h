@@ -47,6 +47,13 @@ inline Scene* LoadAndStart(World& w, std::string_view json) {
     return s;
 }
 
+// Active or not, by path from a root or by name.
+inline Entity* Any(std::string_view path) {
+    for (Entity* e : AllEntities())
+        if (e->Path() == path || e->name == path) return e;
+    return nullptr;
+}
+
 template <class T>
 T* On(std::string_view path) {
     Entity* e = Find(path);
