@@ -10,7 +10,9 @@
 #include "engine/physics/PointerOverColliders.h"
 #include "engine/physics/QueryTree.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/MathTraits.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace engine {
 
@@ -160,11 +162,45 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::OnAttach(World& w) {
     world_ = &w;
     w.Get<PointerOverColliders>();
+    sceneLoadedListener_ = w.Scenes().sceneActivating.Add([this](Scene&, LoadMode mode) { OnSceneLoaded(mode); });
+}
+
+void PhysicsWorld::ReadSceneBlock(const nlohmann::json& block, LoadContext& ctx) {
+    sceneGravity_.reset();
+    if (!block.is_object()) {
+        ctx.Error("the \"physics\" block is a JSON object");
+        return;
+    }
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        if (it.key() != "gravity") {
+            ctx.Error("unknown key '" + it.key() + "' in the \"physics\" block");
+            continue;
+        }
+        Vector3 g = kDefaultGravity;
+        int before = ctx.errors;
+        FieldTraits<Vector3>::Load(g, *it, ctx);
+        if (ctx.errors != before) continue;
+        if (!Finite(g)) {
+            ctx.Error("the gravity must be finite");
+            continue;
+        }
+        sceneGravity_ = g;
+    }
+}
+
+void PhysicsWorld::OnSceneLoaded(LoadMode mode) {
+    std::optional<Vector3> g = sceneGravity_;
+    sceneGravity_.reset();
+    if (mode != LoadMode::Single) return;
+    SetGravity(g.value_or(kDefaultGravity));
 }
 
 void PhysicsWorld::Shutdown() {
     if (shutdown_) return;
     shutdown_ = true;
+    // The scene manager goes before the subsystems.
+    if (world_ && sceneLoadedListener_) world_->Scenes().sceneActivating.Remove(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
     pairs_.clear();
     for (ColliderState* s : colliders_) {
         if (s->object && s->inWorld) bullet_->world->removeCollisionObject(s->object.get());
@@ -970,5 +1006,14 @@ void PhysicsWorld::SetSleeping(Rigidbody& rb, bool sleep) {
         b->body->activate(true);
     }
 }
+
+namespace {
+[[maybe_unused]] const bool physicsSection = [] {
+    SceneLoader::RegisterSection("physics", [](const nlohmann::json& block, Scene& scene, LoadContext& ctx) {
+        scene.world().Get<PhysicsWorld>().ReadSceneBlock(block, ctx);
+    });
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine

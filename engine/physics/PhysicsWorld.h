@@ -1,6 +1,9 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +11,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/reflect/LoadContext.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -41,8 +46,14 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
+    static constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
     Vector3 Gravity() const { return gravity_; }
     void SetGravity(const Vector3& g);
+    // A scene's "physics" block: {"gravity": [x, y, z]}. Every single load sets the gravity to
+    // the block's, or back to the default when the scene has none, so one scene's gravity never
+    // tips the next; additive loads leave it as it is. It is set before the scene's objects
+    // wake, so their creation hooks may still change it.
+    void ReadSceneBlock(const nlohmann::json& block, LoadContext& ctx);
 
     // Layer pairs that neither collide nor report contacts.
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
@@ -140,7 +151,11 @@ private:
     std::vector<std::pair<detail::ColliderState*, detail::ColliderState*>> triggerPairs_;
     std::unique_ptr<detail::QueryTree> staticTree_, movingTree_;
     bool staticDirty_ = true, staticRefit_ = false, movingDirty_ = true;
-    Vector3 gravity_{0, -9.81f, 0};
+    void OnSceneLoaded(LoadMode mode);
+
+    Vector3 gravity_ = kDefaultGravity;
+    std::optional<Vector3> sceneGravity_;  // read from the block of the scene being loaded
+    uint64_t sceneLoadedListener_ = 0;
     uint32_t ignoreLayers_[32] = {};
     int64_t steps_ = 0;
     int64_t syncedFrame_ = -1, syncedFixed_ = -1;
