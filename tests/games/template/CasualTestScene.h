@@ -4,11 +4,16 @@
 // The gravity is +z as in the game; the knobs change the fields tests care about.
 #include <fmt/format.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Random.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "games/template/CameraController.h"
@@ -67,11 +72,17 @@ inline std::string LaneScene(const Knobs& k = {}) {
 // Each test starts from a process as new: the class-level state of the game survives worlds.
 class Lane {
 public:
+    // The scene is a file of its own, so that a restart can reload it by name; one folder per
+    // process, as tests run in parallel.
     explicit Lane(const Knobs& k = {}) {
         Content::Open(VRPARK_SOURCE_DIR "/content");
+        std::string dir = std::string(VRPARK_BINARY_DIR "/tests/casual-lane-") + std::to_string(getpid());
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/Lane.json") << LaneScene(k);
+        Content::AddSceneFolder(dir);
         GameManager::SetGameCount(0);
         Random::InitState(7);
-        scene = w.Scenes().LoadJsonNow(LaneScene(k), "Lane");
+        scene = w.Scenes().LoadNow("Lane");
     }
     ~Lane() { Content::Close(); }
 

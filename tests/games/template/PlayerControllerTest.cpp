@@ -41,8 +41,8 @@ TEST(PlayerController, TheTiltSteersToAPointInsideTheLanesCircle) {
         EXPECT_NEAR(t.z, lane.body().position().z, 0.5f) << "at the body's depth";
         Vector3 v = lane.body().velocity();
         Vector3 p = lane.body().position();
-        // The sideways speed is the gain times the distance still to go, as of the last step.
-        EXPECT_NEAR(v.x, (t.x - p.x) * 4, 0.4f);
+        // The sideways speed is the gain times the distance to go before the last step moved it.
+        EXPECT_NEAR((t.x - p.x) * 4, v.x * (1 - 4 * 0.02f), 0.05f);
     }
 }
 
@@ -119,6 +119,7 @@ TEST(PlayerController, AZeroAccelerationOrNoFrameChildLeavesTheTargetOnTheAxis) 
     EXPECT_TRUE(Vector3::Approximately({lane.player().movementTarget.x, lane.player().movementTarget.y, 0}, {}));
     // A zero acceleration calibrates to nothing: the frame stays as it is.
     lane.input().SetAcceleration({0, 0, 0});
+    lane.w.Step();
     ReferenceCoordinate::Instance->transform().SetForward({1, 0, 0});
     lane.player().Calibrate();
     EXPECT_TRUE(Vector3::Approximately(ReferenceCoordinate::Instance->Forward(), {1, 0, 0}));

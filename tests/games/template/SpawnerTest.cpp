@@ -154,7 +154,7 @@ TEST(Spawner, TheThemeTintsSharedMaterialsAndTheSkyFadesUntilEqual) {
     lane.gm().checkpointSafeArea = 0;
     SpawnOnce(lane, 0, 0);
     Material& ob = *Find("Casual_Pillar")->GetComponentInChildren<Renderer>()->SharedMaterial();
-    EXPECT_EQ(ob.GetColor("_Color"), theme);
+    EXPECT_EQ(ob.GetColor("_Color"), s.color) << "the theme of now: the player passed the checkpoint meanwhile";
     EXPECT_EQ(ob.GetColor("_FogColor"), s.skyColor);
 }
 
@@ -163,8 +163,8 @@ TEST(Spawner, NoThemeColoursOrNoObstaclesAreOneLineAndTheRunGoesOn) {
     k.themeColors = "[]";
     k.obstacles = "[]";
     k.preInstantiate = 2;
-    Lane lane(k);
     LogCapture log;
+    Lane lane(k);
     lane.w.Step();
     lane.gm().spawnDelay = 0;
     lane.gm().powerUpFrequency = lane.gm().coinFrequency = 0;
