@@ -49,6 +49,7 @@ void Spawner::Reflect(ClassBuilder<Spawner>& c) {
         .OP(TrySpawnCoin)
         .OP(CreateNew)
         .OP(Reuse)
+        .OP(Collect)
         .OP(ChangeThemeColor)
         .OP(ChangeCheckpointColor)
         .OP(ChangeSkyColor);
