@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Random.h"
 #include "engine/net/Network.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Content.h"
@@ -80,6 +81,9 @@ bool Runner::Start() {
     Application::SetPersistentDataPath(folder.string());
     Application::SetOpenExternally(options_.openUrls);
     Network::SetDefaultAddress(options_.server);
+    uint32_t seed = options_.seed ? *options_.seed : Random::EntropySeed();
+    Random::InitState(int(seed));
+    Log::Infof("Random numbers start from seed {} (--seed {} draws them again)", seed, seed);
     Application::ClearOpenedUrls();
     Handheld::ResetVibrations();
     Log::Infof("Settings are kept in {}", settings);
@@ -377,6 +381,7 @@ int ParseCommandLine(int argc, char** argv, RunnerOptions& o) {
     auto* fr = app.add_option("--frames", frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
     app.add_flag("--open-urls", o.openUrls, "Hand opened addresses to the desktop (xdg-open)");
     app.add_option("--server", o.server, "HOST:PORT of the vrpark-room server (default: the loopback room)");
+    app.add_option("--seed", o.seed, "Seed of the random numbers (default: from the system's entropy)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
