@@ -118,5 +118,19 @@ bool SphereOverlapsShape(const ColliderState& s, const btTransform& world, const
 // Exact overlap of two boxes, spheres or capsules: 1 or 0; -1 when a mesh is involved.
 int ShapesOverlap(const ColliderState& a, const btTransform& wa, const ColliderState& b, const btTransform& wb);
 
+// Closest points of the segment a-b and the core of a box, sphere or capsule (the box itself, the
+// sphere's centre, the capsule's segment); `coreRadius` is what surrounds that core. False for
+// meshes and empty shapes.
+bool SegmentToShape(const ColliderState& s, const btTransform& world, const btVector3& a, const btVector3& b,
+                    btScalar& distance, btVector3& onSegment, btVector3& onShape, btScalar& coreRadius);
+
+// A capsule (segment a-b, radius r) swept by delta against one box, sphere or capsule, in closed
+// form: the first contact as a fraction of delta, the normal towards the capsule and the point on
+// the shape. Unknown when a mesh is involved or the capsule's core starts inside the shape.
+enum class SweepResult { Miss, Hit, Unknown };
+SweepResult SweepCapsuleAgainst(const ColliderState& s, const btTransform& world, const btVector3& a,
+                                const btVector3& b, btScalar r, const btVector3& delta, btScalar& fraction,
+                                btVector3& normal, btVector3& point);
+
 }  // namespace detail
 }  // namespace engine
