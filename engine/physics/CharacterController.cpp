@@ -29,6 +29,10 @@ void CharacterController::Describe(detail::ShapeDesc& d) const {
     d.rotation = Quaternion::Identity();
 }
 
+Vector3 CharacterController::velocity() const {
+    return entity().world().time.frameCount - movedFrame_ <= 1 ? velocity_ : Vector3();
+}
+
 bool CharacterController::SimpleMove(const Vector3& speed) {
     if (!IsActiveAndEnabled() || !phys_) {
         Log::Warning("CharacterController.SimpleMove called on inactive controller");
@@ -169,6 +173,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     pw.SyncCollider(*this);
     float dt = entity().world().time.deltaTime;
     velocity_ = dt > 0 ? delta / dt : Vector3();
+    movedFrame_ = entity().world().time.frameCount;
     grounded_ = Any(flags & CollisionFlags::Below);
     flags_ = flags;
 
