@@ -153,6 +153,20 @@ void BM_LoadAndUnload32kColliders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAndUnload32kColliders)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 4,000 unit boxes in one place, none of them moving: one frame.
+void BM_Frame4kCollidersInOnePlace(benchmark::State& state) {
+    Log::SetConsole(false);
+    World w;
+    for (int i = 0; i < 4000; ++i) {
+        Entity* e = w.CreateEntity("Box");
+        e->transform().SetPosition({float(i % 3) * 0.1f, 0, 0});
+        e->AddComponent<BoxCollider>()->isTrigger = state.range(0) != 0;
+    }
+    w.Step();
+    for (auto _ : state) w.Step();
+}
+BENCHMARK(BM_Frame4kCollidersInOnePlace)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

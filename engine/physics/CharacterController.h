@@ -29,6 +29,7 @@ public:
     CollisionFlags collisionFlags() const { return flags_; }
 
     void Describe(detail::ShapeDesc& out) const override;
+    uint64_t FieldStamp() const override;
 
     REFLECT(CharacterController) {
         c.Base<Collider>()

@@ -69,6 +69,11 @@ struct ColliderState {
     Transform* parent = nullptr;                // to notice re-parenting
     bool inWorld = false;
     int group = 0, mask = 0;
+    int index = -1;        // in the world's list of colliders
+    int movingIndex = -1;  // in its list of moving colliders with an object of their own
+    // the transform's change stamp and the field digest when last read
+    uint64_t seenStamp = 0, seenFields = 0;
+    std::vector<uint64_t> pairKeys;  // the contact pairs it takes part in
     bool validShape() const { return shape != nullptr; }
 };
 
@@ -91,6 +96,8 @@ struct BodyState {
     std::optional<Vector3> movePos;
     std::optional<Quaternion> moveRot;
     Vector3 stepVelocity;  // linear velocity just before the last step
+    int index = -1;        // in the world's list of bodies
+    uint64_t seenStamp = ~uint64_t(0);  // the transform's change stamp when last read
 };
 
 struct BulletWorld {

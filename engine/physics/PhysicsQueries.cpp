@@ -258,7 +258,9 @@ bool ForSolidParts(const btCollisionObject* o, const Collider* self, F&& visit) 
 }
 
 void CapsuleBox(const Vector3& center, float radius, float halfHeight, btVector3& lo, btVector3& hi) {
-    btVector3 c = ToBt(center), e(radius, radius + halfHeight, radius);
+    // a little wider, so that shapes that only touch are among the candidates
+    constexpr float kPad = 0.01f;
+    btVector3 c = ToBt(center), e(radius + kPad, radius + halfHeight + kPad, radius + kPad);
     lo = c - e;
     hi = c + e;
 }

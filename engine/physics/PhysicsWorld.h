@@ -128,6 +128,9 @@ private:
     void ConfigureBody(detail::BodyState& b);
     bool SyncOne(detail::ColliderState& s);
     void ReattachSubtree(Entity& root);
+    // Describes the collider from its fields and transform, noting what it read.
+    void Read(detail::ColliderState& s);
+    void ErasePair(std::unordered_map<uint64_t, Pair>::iterator it);
     // Rebuilds or refits the query trees after changes.
     void PrepareTrees();
     Rigidbody* ResolveBody(const Collider& c) const;
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<detail::BulletWorld> bullet_;
     std::vector<detail::ColliderState*> colliders_;
     std::vector<detail::BodyState*> bodies_;
+    std::vector<detail::ColliderState*> moving_;  // moving colliders with an object of their own
     std::unordered_map<uint64_t, Pair> pairs_;
     std::vector<std::pair<detail::ColliderState*, detail::ColliderState*>> triggerPairs_;
     std::unique_ptr<detail::QueryTree> staticTree_, movingTree_;
