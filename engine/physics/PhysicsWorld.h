@@ -35,7 +35,9 @@ class QueryTree;
 // Trigger overlaps of boxes, spheres and capsules are tested exactly by our own code instead of
 // Bullet's contact generation. Rays and sphere overlaps run on two trees of our own (static
 // colliders, rebuilt when they come or go and refitted when they move; moving ones, rebuilt
-// after each step when queried); sphere and capsule sweeps use Bullet's.
+// after each step when queried); sphere and capsule casts use Bullet's. The character
+// controller's sweeps meet boxes, spheres and capsules in closed form and leave only meshes to
+// Bullet. A step re-reads only the colliders whose transform (or one above it) or fields changed.
 class PhysicsWorld : public Subsystem {
 public:
     PhysicsWorld();
