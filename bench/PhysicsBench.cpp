@@ -133,26 +133,33 @@ void BM_ControllerWalkStepOnParkGround(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerWalkStepOnParkGround)->Unit(benchmark::kMicrosecond);
 
-// 32,000 unit boxes spread over a 320 x 200 m grid under one root: created, one frame, the root
-// destroyed, one frame. A scene of that size comes and goes within a second.
+// 32,000 unit boxes spread over a 320 x 200 m grid, created, one frame, destroyed, one frame:
+// under one root destroyed at once (0), or as 32,000 objects of their own destroyed one by one
+// (1). A scene of that size comes and goes within a second.
 void BM_LoadAndUnload32kColliders(benchmark::State& state) {
     Log::SetConsole(false);
     World w;
+    const bool apart = state.range(0) != 0;
+    std::vector<Entity*> made;
     for (auto _ : state) {
-        Entity* root = w.CreateEntity("Scenery");
+        made.clear();
+        Entity* root = apart ? nullptr : w.CreateEntity("Scenery");
         for (int i = 0; i < 32000; ++i) {
             Entity* e = w.CreateEntity("Box");
-            e->transform().SetParent(&root->transform(), false);
+            if (root) e->transform().SetParent(&root->transform(), false);
             e->transform().SetLocalPosition({float(i % 160) * 2.0f, 0, float(i / 160) * 1.0f});
             e->AddComponent<BoxCollider>();
+            made.push_back(e);
         }
         w.Step();
-        w.Destroy(root);
+        if (root) w.Destroy(root);
+        else
+            for (Entity* e : made) w.Destroy(e);
         w.Step();
         benchmark::DoNotOptimize(w.Get<PhysicsWorld>().ColliderCount());
     }
 }
-BENCHMARK(BM_LoadAndUnload32kColliders)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadAndUnload32kColliders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // 4,000 unit boxes in one place, none of them moving: one frame.
 void BM_Frame4kCollidersInOnePlace(benchmark::State& state) {
