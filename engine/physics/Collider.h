@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Entity.h"
@@ -47,6 +48,9 @@ public:
     // or transform changed, and no other.
     virtual uint64_t FieldStamp() const;
     detail::ColliderState* PhysicsState() const { return phys_; }
+    // Physics steps run since the collider joined the world (0 until the first, and while it is
+    // out of it): a contact in its first step found it where it appeared, not where it moved.
+    int64_t StepsInWorld() const;
 
 protected:
     friend class PhysicsWorld;

@@ -74,6 +74,7 @@ struct ColliderState {
     // the transform's change stamp and the field digest when last read
     uint64_t seenStamp = 0, seenFields = 0;
     std::vector<uint64_t> pairKeys;  // the contact pairs it takes part in
+    int64_t joinedStep = 0;  // the world's step count when it joined: contacts from the next step on
     bool validShape() const { return shape != nullptr; }
 };
 
