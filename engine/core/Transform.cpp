@@ -32,7 +32,10 @@ void RejectNonFinite(const Transform& t, const char* what) {
 
 void Transform::MarkDirty() {
     hasChanged = true;
-    if (dirty_) return;  // descendants of a dirty transform are dirty already
+    ++changeStamp_;
+    // Descendants of a dirty transform are dirty already, and were counted when they became so:
+    // reading one cleans it and its ancestors, so a dirty transform was not read since then.
+    if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

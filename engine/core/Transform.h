@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -78,6 +79,9 @@ public:
     void DetachChildren();
 
     bool hasChanged = false;
+    // Counts the changes that may have moved this transform in the world (its own or an
+    // ancestor's): a cache that saw another count reads the transform again.
+    uint64_t ChangeStamp() const { return changeStamp_; }
 
 private:
     friend class Entity;
@@ -95,6 +99,7 @@ private:
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
+    uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine

@@ -40,7 +40,9 @@ class QueryTree;
 // Trigger overlaps of boxes, spheres and capsules are tested exactly by our own code instead of
 // Bullet's contact generation. Rays and sphere overlaps run on two trees of our own (static
 // colliders, rebuilt when they come or go and refitted when they move; moving ones, rebuilt
-// after each step when queried); sphere and capsule sweeps use Bullet's.
+// after each step when queried); sphere and capsule casts use Bullet's. The character
+// controller's sweeps meet boxes, spheres and capsules in closed form and leave only meshes to
+// Bullet. A step re-reads only the colliders whose transform (or one above it) or fields changed.
 class PhysicsWorld : public Subsystem {
 public:
     PhysicsWorld();
@@ -139,6 +141,9 @@ private:
     void ConfigureBody(detail::BodyState& b);
     bool SyncOne(detail::ColliderState& s);
     void ReattachSubtree(Entity& root);
+    // Describes the collider from its fields and transform, noting what it read.
+    void Read(detail::ColliderState& s);
+    void ErasePair(std::unordered_map<uint64_t, Pair>::iterator it);
     // Rebuilds or refits the query trees after changes.
     void PrepareTrees();
     Rigidbody* ResolveBody(const Collider& c) const;
@@ -147,6 +152,7 @@ private:
     std::unique_ptr<detail::BulletWorld> bullet_;
     std::vector<detail::ColliderState*> colliders_;
     std::vector<detail::BodyState*> bodies_;
+    std::vector<detail::ColliderState*> moving_;  // moving colliders with an object of their own
     std::unordered_map<uint64_t, Pair> pairs_;
     std::vector<std::pair<detail::ColliderState*, detail::ColliderState*>> triggerPairs_;
     std::unique_ptr<detail::QueryTree> staticTree_, movingTree_;
