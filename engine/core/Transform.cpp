@@ -30,8 +30,13 @@ void RejectNonFinite(const Transform& t, const char* what) {
 }
 }  // namespace
 
+namespace {
+uint64_t lastStamp = 0;  // one sequence for every world: stamps never repeat in a process
+}  // namespace
+
 void Transform::MarkDirty() {
     hasChanged = true;
+    stamp_ = ++lastStamp;
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();

@@ -35,27 +35,36 @@ void RenderSystem::RemoveParticles(ParticleSystem* p) { RemoveKeepOrder(particle
 void RenderSystem::AddTrail(TrailRenderer* t) { AddOnce(trails_, t); }
 void RenderSystem::RemoveTrail(TrailRenderer* t) { RemoveKeepOrder(trails_, t); }
 
-bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(cam, r, cam.FrustumPlanes()); }
+RenderSystem::View RenderSystem::ViewOf(const Camera& cam) {
+    return {&cam, cam.FrustumPlanes(), cam.transform().Position(), cam.transform().Forward()};
+}
 
-bool RenderSystem::Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const {
+bool RenderSystem::Sees(const View& v, const Renderer& r) {
     if (!r.IsActiveAndEnabled()) return false;
+    const Camera& cam = *v.cam;
     int layer = r.entity().Layer();
     if (!(cam.cullingMask & (1 << layer))) return false;
     Bounds b = r.WorldBounds();
     float cull = size_t(layer) < cam.layerCullDistances.size() ? cam.layerCullDistances[size_t(layer)] : 0.0f;
     if (cull > 0) {
-        Vector3 d = b.center - cam.transform().Position();
-        float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, cam.transform().Forward());
+        Vector3 d = b.center - v.position;
+        float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, v.forward);
         if (dist > cull) return false;
     }
-    return Camera::BoundsInside(planes, b);
+    return Camera::BoundsInside(v.planes, b);
+}
+
+bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(ViewOf(cam), r); }
+
+bool RenderSystem::Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const {
+    return Sees(View{&cam, planes, cam.transform().Position(), cam.transform().Forward()}, r);
 }
 
 std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& cam) const {
     std::vector<Renderer*> out;
-    std::vector<Plane> planes = cam.FrustumPlanes();
+    View v = ViewOf(cam);
     for (Renderer* r : renderers_)
-        if (Sees(cam, *r, planes)) out.push_back(r);
+        if (Sees(v, *r)) out.push_back(r);
     return out;
 }
 
@@ -80,12 +89,13 @@ void RenderSystem::BeforeRender() {
         cam = static_cast<Camera*>(ch.Get());
         if (!cam) continue;
         // Callbacks may move the camera, but a frame's culling uses its pose after pre-cull.
-        std::vector<Plane> planes = cam->FrustumPlanes();
+        View view = ViewOf(*cam);
         for (ObjectHandle rh : rends) {
             auto* r = static_cast<Renderer*>(rh.Get());
             cam = static_cast<Camera*>(ch.Get());
             if (!cam) break;
-            if (!r || !Sees(*cam, *r, planes)) continue;
+            view.cam = cam;
+            if (!r || !Sees(view, *r)) continue;
             r->seenThisPass_ = true;
             r->entity().DispatchHook(Hook::OnWillRenderObject, cam);
         }
