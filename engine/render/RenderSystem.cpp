@@ -79,41 +79,53 @@ void RenderSystem::BeforeRender() {
     std::vector<Camera*> order = cameras_;
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     std::vector<ObjectHandle> cams = Handles(order);
-    std::vector<ObjectHandle> rends = Handles(renderers_);
-    for (ObjectHandle rh : rends)
-        if (auto* r = static_cast<Renderer*>(rh.Get())) r->seenThisPass_ = false;
+    // Pointers are followed as they are until a callback has run: only a callback can take a
+    // renderer or a camera away in the middle of the pass; after one, every use is checked.
+    const std::vector<Renderer*> rends = renderers_;
+    const std::vector<ObjectHandle> rendHandles = Handles(rends);
+    bool called = false;
+    auto renderer = [&](size_t i) -> Renderer* {
+        return !called || rendHandles[i].Get() ? rends[i] : nullptr;
+    };
+    for (Renderer* r : rends) r->seenThisPass_ = false;
     for (ObjectHandle ch : cams) {
         auto* cam = static_cast<Camera*>(ch.Get());
         if (!cam || !cam->IsActiveAndEnabled()) continue;
-        Camera::OnPreCullAll().Raise(cam);
-        cam = static_cast<Camera*>(ch.Get());
-        if (!cam || !cam->IsActiveAndEnabled()) continue;
-        cam->entity().DispatchHook(Hook::OnPreCull, cam);
-        cam = static_cast<Camera*>(ch.Get());
-        if (!cam) continue;
+        if (Camera::OnPreCullAll().Count() > 0) {
+            called = true;
+            Camera::OnPreCullAll().Raise(cam);
+            cam = static_cast<Camera*>(ch.Get());
+            if (!cam || !cam->IsActiveAndEnabled()) continue;
+        }
+        if (cam->entity().DispatchHook(Hook::OnPreCull, cam)) {
+            called = true;
+            cam = static_cast<Camera*>(ch.Get());
+            if (!cam) continue;
+        }
         // Callbacks may move the camera, but a frame's culling uses its pose after pre-cull.
         View view = ViewOf(*cam);
-        for (ObjectHandle rh : rends) {
-            auto* r = static_cast<Renderer*>(rh.Get());
-            cam = static_cast<Camera*>(ch.Get());
-            if (!cam) break;
-            view.cam = cam;
+        for (size_t i = 0; i < rends.size(); ++i) {
+            Renderer* r = renderer(i);
             if (!r || !Sees(view, *r)) continue;
             r->seenThisPass_ = true;
-            r->entity().DispatchHook(Hook::OnWillRenderObject, cam);
+            if (r->entity().DispatchHook(Hook::OnWillRenderObject, cam)) {
+                called = true;
+                if (!(cam = static_cast<Camera*>(ch.Get()))) break;
+                view.cam = cam;
+            }
         }
         cam = static_cast<Camera*>(ch.Get());
         if (!cam || !cam->IsActiveAndEnabled()) continue;
-        cam->entity().DispatchHook(Hook::OnPreRender, cam);
-        if ((cam = static_cast<Camera*>(ch.Get()))) cam->entity().DispatchHook(Hook::OnPostRender, cam);
+        called |= cam->entity().DispatchHook(Hook::OnPreRender, cam);
+        if ((cam = static_cast<Camera*>(ch.Get()))) called |= cam->entity().DispatchHook(Hook::OnPostRender, cam);
     }
-    for (ObjectHandle rh : rends) {
-        auto* r = static_cast<Renderer*>(rh.Get());
+    for (size_t i = 0; i < rends.size(); ++i) {
+        Renderer* r = renderer(i);
         if (!r) continue;
         bool now = r->seenThisPass_ && r->IsActiveAndEnabled();
         if (now == r->visible_) continue;
         r->visible_ = now;
-        r->entity().DispatchHook(now ? Hook::OnBecameVisible : Hook::OnBecameInvisible);
+        called |= r->entity().DispatchHook(now ? Hook::OnBecameVisible : Hook::OnBecameInvisible);
     }
 }
 

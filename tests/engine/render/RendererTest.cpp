@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -90,6 +92,48 @@ TEST(Transform, ChangeStampMovesWithEveryChangeAboveAndStaysOtherwise) {
     a->transform().SetLocalScale({3, 3, 3});
     EXPECT_NE(c->transform().ChangeStamp(), s2);
     EXPECT_NE(a->transform().ChangeStamp(), b->transform().ChangeStamp());
+}
+
+// Takes another object away from inside the render pass, as a callback may.
+struct Remover : Behaviour {
+    std::string victim;
+    static inline std::vector<std::string> seen;
+    void OnWillRenderObject(Camera&) {
+        seen.push_back(entity().name);
+        if (Entity* v = Find(victim)) DestroyImmediate(v);
+    }
+    void OnBecameVisible() { seen.push_back(entity().name + " visible"); }
+    REFLECT(Remover) { c.FIELD(victim); }
+};
+REGISTER(Remover);
+
+TEST(RenderSystem, ARendererTakenAwayByACallbackIsNotReachedLaterInThePass) {
+    struct Case {
+        const char* name;
+        const char* victim;  // taken away by the first renderer's callback
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"a later renderer", "B", {"A", "A visible"}},
+        {"the camera", "Cam", {"A", "A visible"}},  // the pass of that camera ends
+        {"nothing", "", {"A", "B", "A visible", "B visible"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Remover::seen.clear();
+        Entity* cam = CreateEntity("Cam");
+        cam->AddComponent<Camera>();
+        for (const char* n : {"A", "B"}) {
+            Entity* e = CreateEntity(n);
+            e->transform().SetPosition({0, 0, 5});
+            e->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Cube);
+            e->AddComponent<MeshRenderer>();
+            if (std::string(n) == "A") e->AddComponent<Remover>()->victim = c.victim;
+            else e->AddComponent<Remover>();
+        }
+        w.Step();
+        EXPECT_EQ(Remover::seen, c.seen);
+    }
 }
 
 }  // namespace
