@@ -28,9 +28,6 @@ bool Finite(const Quaternion& q) {
 void RejectNonFinite(const Transform& t, const char* what) {
     Log::Errorf("Refused a {} that is not a finite number on '{}'", what, t.entity().Path());
 }
-}  // namespace
-
-namespace {
 uint64_t lastStamp = 0;  // one sequence for every world: stamps never repeat in a process
 }  // namespace
 
