@@ -29,6 +29,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
@@ -156,6 +157,7 @@ void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0) FrameTimes()[copies].push_back(seconds / double(state.iterations()));
     state.counters["objects"] = objects;
+    state.counters["renderers"] = double(w.Get<RenderSystem>().Renderers().size());
     state.counters["errors"] = quiet.Errors();
     world.reset();
     Content::Close();
