@@ -231,6 +231,28 @@ void AddCheckCommands(const Add& add) {
         if (!known) return Usage();
         return Check(ok, "'" + a[0] + "' is " + describe(held, down, up));
     });
+    // A behaviour (or a component with an enabled flag) of the object, by class name.
+    for (bool want : {true, false}) {
+        std::string name = want ? "enabled" : "disabled";
+        add("expect " + name, "expect " + name + " PATH Class", [want](Runner& r, const Args& a) {
+            if (a.size() != 2) return Usage();
+            Entity* e = r.FindObject(a[0]);
+            if (!e) return CommandResult::Failed(Missing(a[0]));
+            Component* c = e->GetComponent(a[1]);
+            if (!c) return CommandResult::Failed("'" + e->Path() + "' has no " + a[1]);
+            auto* b = dynamic_cast<Behaviour*>(c);
+            if (!b) return CommandResult::Failed(a[1] + " on '" + e->Path() + "' has no enabled flag");
+            return Check(b->Enabled() == want,
+                         a[1] + " on '" + e->Path() + "' is " + (b->Enabled() ? "enabled" : "disabled"));
+        });
+    }
+    // Also runs after the app quit, when the lines after the quit are not run.
+    add("expect quit", "expect quit", [](Runner& r, const Args& a) {
+        if (!a.empty()) return Usage();
+        if (r.AppQuit()) return CommandResult::Ok();
+        return CommandResult::Failed(r.Stopped() ? "the run was stopped, but not by the app's quit"
+                                                 : "the app is still running");
+    });
     add("expect url", "expect url TEXT", [](Runner& r, const Args& a) {
         if (a.empty()) return Usage();
         std::string text = Joined(a);
