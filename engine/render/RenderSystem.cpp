@@ -34,6 +34,8 @@ void RenderSystem::AddParticles(ParticleSystem* p) { AddOnce(particles_, p); }
 void RenderSystem::RemoveParticles(ParticleSystem* p) { RemoveKeepOrder(particles_, p); }
 void RenderSystem::AddTrail(TrailRenderer* t) { AddOnce(trails_, t); }
 void RenderSystem::RemoveTrail(TrailRenderer* t) { RemoveKeepOrder(trails_, t); }
+void RenderSystem::AddLight(Light* l) { AddOnce(lights_, l); }
+void RenderSystem::RemoveLight(Light* l) { RemoveKeepOrder(lights_, l); }
 
 bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(cam, r, cam.FrustumPlanes()); }
 
