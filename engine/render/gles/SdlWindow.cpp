@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <fmt/format.h>
 
@@ -76,15 +77,21 @@ class SdlDevice : public GraphicsDevice {
 public:
     SdlDevice(SDL_Window* w, SDL_GLContext c) : window_(w), context_(c) {}
     bool Init(std::string& why) {
-        SDL_GL_MakeCurrent(window_, context_);
+        MakeCurrent();
         return renderer_.Init(why);
     }
-    void Release() {
+    // SDL skips a make-current it thinks was done, but the off-screen device (a screenshot)
+    // may have made its own context current since.
+    void MakeCurrent() {
+        SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_MakeCurrent(window_, context_);
+    }
+    void Release() {
+        MakeCurrent();
         renderer_.Release();
     }
     bool Draw(const RenderFrame& frame) override {
-        SDL_GL_MakeCurrent(window_, context_);
+        MakeCurrent();
         drawn_ = renderer_.Draw(frame, 0, stats_);
         width_ = frame.width;
         height_ = frame.height;
@@ -92,7 +99,7 @@ public:
     }
     bool ReadPixels(Image& out) override {
         if (!drawn_) return false;
-        SDL_GL_MakeCurrent(window_, context_);
+        MakeCurrent();
         out.width = width_;
         out.height = height_;
         out.pixels.resize(size_t(width_) * size_t(height_));
@@ -127,6 +134,12 @@ public:
     }
 
     bool Open(const std::string& title, int width, int height, std::string& why) {
+        const char* x = getenv("DISPLAY");
+        const char* wl = getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wl || !*wl)) {
+            why = "no display: $DISPLAY and $WAYLAND_DISPLAY are not set";
+            return false;
+        }
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -153,6 +166,7 @@ public:
         device_ = std::make_unique<SdlDevice>(window_, context_);
         if (!device_->Init(why)) return false;
         SDL_SetRelativeMouseMode(SDL_TRUE);
+        Log::Infof("Window: {} x {}, {}; the mouse turns the head, Tab frees it", width, height, device_->Describe());
         return true;
     }
 
