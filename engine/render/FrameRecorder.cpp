@@ -197,7 +197,59 @@ SkyLook FrameRecorder::Sky(const Material* m, float& blend, SkyLook& second) {
     return sky;
 }
 
+std::shared_ptr<Mesh> FrameRecorder::Skin(SkinnedMeshRenderer& r) {
+    const std::shared_ptr<Mesh>& src = r.sharedMesh;
+    if (!src) return nullptr;
+    const auto& weights = src->boneWeights();
+    const auto& binds = src->bindposes;
+    const auto& verts = src->vertices();
+    if (weights.size() != verts.size() || binds.empty() || r.bones.size() < binds.size()) return nullptr;
+    std::vector<Matrix4x4> bone(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        Transform* t = r.bones[i].Get();
+        // A bone that is gone keeps its part of the mesh where the renderer is.
+        bone[i] = (t ? t->LocalToWorldMatrix() : r.transform().LocalToWorldMatrix()) * binds[i];
+    }
+    Skinned& s = skinned_[&r];
+    if (!s.posed || s.source.lock() != src) {
+        s.source = src;
+        s.posed = std::make_shared<Mesh>(*src);
+        s.posed->name = src->name + " (posed)";
+    }
+    s.frame = frame_;
+    const auto& normals = src->normals();
+    std::vector<Vector3> pv(verts.size()), pn(normals.size());
+    for (size_t v = 0; v < verts.size(); ++v) {
+        const BoneWeight& w = weights[v];
+        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        Vector3 p, n;
+        float total = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (wt[k] <= 0 || idx[k] < 0 || size_t(idx[k]) >= bone.size()) continue;
+            const Matrix4x4& m = bone[size_t(idx[k])];
+            p = p + m.MultiplyPoint3x4(verts[v]) * wt[k];
+            if (v < normals.size()) n = n + m.MultiplyVector(normals[v]) * wt[k];
+            total += wt[k];
+        }
+        // Unweighted vertices stay with the renderer.
+        if (total <= 0) {
+            p = r.transform().TransformPoint(verts[v]);
+            if (v < normals.size()) n = r.transform().TransformDirection(normals[v]);
+            total = 1;
+        }
+        pv[v] = p / total;
+        if (v < normals.size()) pn[v] = n.Normalized();
+    }
+    s.posed->SetVertices(std::move(pv));
+    if (!pn.empty()) s.posed->SetNormals(pn);
+    return s.posed;
+}
+
 void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out) {
+    ++frame_;
+    // Posed copies of renderers not drawn for a while go.
+    if (frame_ % 300 == 0) std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
     out.Clear();
     out.width = width;
     out.height = height;
@@ -308,15 +360,21 @@ void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out
             for (Renderer* r : rs->Renderers()) {
                 if (!rs->Sees(*cam, *r, planes)) continue;
                 std::shared_ptr<Mesh> mesh;
-                if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                Matrix4x4 model = r->transform().LocalToWorldMatrix();
+                if (dynamic_cast<MeshRenderer*>(r)) {
                     auto* mf = r->entity().GetComponent<MeshFilter>();
                     if (mf) mesh = mf->mesh;
-                    (void)mr;
                 } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-                    mesh = sk->sharedMesh;
+                    // Posed once per frame, for both eyes.
+                    auto it = skinned_.find(sk);
+                    if (it != skinned_.end() && it->second.frame == frame_ && it->second.source.lock() == sk->sharedMesh)
+                        mesh = it->second.posed;
+                    else
+                        mesh = Skin(*sk);
+                    if (mesh) model = Matrix4x4::Identity();
+                    else mesh = sk->sharedMesh;
                 }
                 if (!mesh || mesh->IsEmpty()) continue;
-                const Matrix4x4& model = r->transform().LocalToWorldMatrix();
                 Bounds wb = r->WorldBounds();
                 std::array<int8_t, 4> picked = PickLights(lights, lightMasks, r->entity().Layer(), wb);
                 float depth = Vector3::Dot(wb.center - pos, fwd);

@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/RenderFrame.h"
 
@@ -7,6 +9,7 @@ namespace engine {
 
 class World;
 class Material;
+class SkinnedMeshRenderer;
 
 // How the frame is laid out on the screen: the headset's two eyes side by side through the
 // viewer's lenses, or one view for a desktop.
@@ -37,6 +40,20 @@ public:
     static SurfaceLook Look(const Material* m);
     // The sky a skybox material shows (the default gradient for null).
     static SkyLook Sky(const Material* m, float& blend, SkyLook& second);
+
+    // The mesh of a skinned renderer moved by its bones, in world space; null when the mesh
+    // has no bone weights and bind poses or the renderer too few bones (it then draws in its
+    // bind pose).
+    std::shared_ptr<Mesh> Skin(SkinnedMeshRenderer& r);
+
+private:
+    struct Skinned {
+        std::weak_ptr<Mesh> source;
+        std::shared_ptr<Mesh> posed;
+        int frame = 0;
+    };
+    std::unordered_map<const SkinnedMeshRenderer*, Skinned> skinned_;
+    int frame_ = 0;
 };
 
 }  // namespace engine

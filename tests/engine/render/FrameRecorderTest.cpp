@@ -281,3 +281,39 @@ TEST(OffscreenDevice, RedrawsAMeshAndATextureAfterTheyChange) {
     EXPECT_LT(img.At(16, 16).b, 15);
     EXPECT_EQ(d->Stats().drawCalls, 1);
 }
+
+TEST(FrameRecorder_Skinning, BonesMoveTheirVerticesByWeight) {
+    Scene3 s;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh->SetTriangles({0, 2, 1});
+    BoneWeight a, b, half;
+    a.weight0 = 1;
+    b.boneIndex0 = 1;
+    b.weight0 = 1;
+    half.boneIndex1 = 1;
+    half.weight0 = half.weight1 = 0.5f;
+    mesh->SetBoneWeights({a, b, half});
+    mesh->bindposes = {Matrix4x4::Identity(), Matrix4x4::Identity()};
+    Entity* e = s.w.CreateEntity("Skin");
+    e->transform().SetPosition({0, 0, 5});
+    auto* r = e->AddComponent<SkinnedMeshRenderer>();
+    r->sharedMesh = mesh;
+    Entity* b0 = s.w.CreateEntity("B0");
+    Entity* b1 = s.w.CreateEntity("B1");
+    b0->transform().SetPosition({0, 0, 5});
+    b1->transform().SetPosition({2, 0, 5});
+    r->bones = {&b0->transform(), &b1->transform()};
+    FrameRecorder rec;
+    auto posed = rec.Skin(*r);
+    ASSERT_NE(posed, nullptr);
+    const auto& v = posed->vertices();
+    EXPECT_NEAR(v[0].x, 0, 1e-5);
+    EXPECT_NEAR(v[1].x, 3, 1e-5);
+    EXPECT_NEAR(v[2].x, 1, 1e-5);  // halfway between the two bones
+    EXPECT_NEAR(v[2].y, 1, 1e-5);
+    EXPECT_NEAR(v[2].z, 5, 1e-5);
+    // Fewer bones than bind poses: no posing, the renderer draws its bind pose.
+    r->bones.pop_back();
+    EXPECT_EQ(rec.Skin(*r), nullptr);
+}
