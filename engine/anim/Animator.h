@@ -104,6 +104,7 @@ public:
     void Rebind();
     // Advances by `deltaTime` now (the animation phase calls it each frame with the frame's time).
     void Update(float deltaTime);
+    NOT_A_HOOK(Update);
     bool isInitialized() const { return bound_ != nullptr; }
 
     void OnEnable();

@@ -1,5 +1,7 @@
 #include "engine/core/EventHook.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/Event.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/FieldKinds.h"
 #include "engine/reflect/Value.h"
 
 namespace engine {

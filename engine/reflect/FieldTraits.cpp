@@ -1,6 +1,7 @@
 #include "engine/reflect/FieldTraits.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -22,6 +23,215 @@ Object* FirstComponentOf(Entity* e, bool (*match)(Object*)) {
     return nullptr;
 }
 
+namespace fields {
+
+void LoadBool(bool& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_boolean()) v = j.get<bool>();
+    else if (j.is_number()) v = j.get<double>() != 0;
+    else ctx.Error("expected a bool");
+}
+
+void LoadInt(long long& v, long long min, unsigned long long max, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_boolean()) {
+        v = j.get<bool>() ? 1 : 0;
+        return;
+    }
+    if (!j.is_number()) {
+        ctx.Error("expected a number");
+        return;
+    }
+    const double top = max > uint64_t(std::numeric_limits<long long>::max()) ? 9.2e18 : double(max);
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > max || u > uint64_t(std::numeric_limits<long long>::max())) {
+            ctx.Error(fmt::format("{} is out of range for an int field", u));
+            return;
+        }
+        v = (long long)u;
+        return;
+    }
+    if (j.is_number_integer()) {
+        long long i = j.get<long long>();
+        if (i < min || (i > 0 && uint64_t(i) > max)) {
+            ctx.Error(fmt::format("{} is out of range for an int field", i));
+            return;
+        }
+        v = i;
+        return;
+    }
+    // a fraction is cut towards zero, as a cast does
+    double d = std::trunc(j.get<double>());
+    if (!(d >= double(min) && d <= top)) {
+        ctx.Error(fmt::format("{} is out of range for an int field", j.get<double>()));
+        return;
+    }
+    v = (long long)d;
+}
+
+void LoadFloat(double& v, double limit, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_boolean()) {
+        v = j.get<bool>() ? 1 : 0;
+        return;
+    }
+    if (!j.is_number()) {
+        ctx.Error("expected a number");
+        return;
+    }
+    double d = j.get<double>();
+    if (!std::isfinite(d) || d > limit || d < -limit) {
+        ctx.Error(fmt::format("{} is out of range for a float field", d));
+        return;
+    }
+    v = d;
+}
+
+void SaveBool(bool v, nlohmann::json& j) { j = v; }
+void SaveInt(long long v, nlohmann::json& j) { j = v; }
+void SaveUnsigned(unsigned long long v, nlohmann::json& j) { j = v; }
+void SaveFloat(double v, nlohmann::json& j) { j = v; }
+
+void LoadString(std::string& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_string()) v = j.get<std::string>();
+    else if (j.is_null()) v.clear();
+    else ctx.Error("expected a string");
+}
+void SaveString(const std::string& v, nlohmann::json& j) { j = v; }
+
+void LoadEnum(long long& v, const std::vector<EnumName>* names, long long min, unsigned long long max,
+              const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        long long i = 0;
+        bool fits = true;
+        if (j.is_number_unsigned()) {
+            uint64_t u = j.get<uint64_t>();
+            fits = u <= max && u <= uint64_t(std::numeric_limits<long long>::max());
+            i = fits ? (long long)u : 0;
+        } else {
+            i = j.get<long long>();
+            fits = i >= min && (i <= 0 || uint64_t(i) <= max);
+        }
+        if (fits && names) {
+            fits = false;
+            for (const EnumName& n : *names)
+                if (n.value == i) fits = true;
+        }
+        if (!fits) {
+            ctx.Error(fmt::format("{} is not a value of this enum", j.dump()));
+            return;
+        }
+        v = i;
+        return;
+    }
+    if (names && j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        for (const EnumName& n : *names)
+            if (s == n.name) {
+                v = n.value;
+                return;
+            }
+        ctx.Error("unknown value '" + s + "'");
+        return;
+    }
+    ctx.Error("expected an enum value");
+}
+
+void SaveEnum(long long v, const std::vector<EnumName>* names, nlohmann::json& j) {
+    if (names)
+        for (const EnumName& n : *names)
+            if (n.value == v) {
+                j = n.name;
+                return;
+            }
+    j = v;
+}
+
+void LoadRef(void* slot, RefAssign assign, const char* kind, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        assign(slot, nullptr);
+        return;
+    }
+    if (j.is_number_integer() || (j.is_object() && j.contains("ref"))) {
+        const nlohmann::json& id = j.is_object() ? j["ref"] : j;
+        int i = -1;
+        if (id.is_number_integer()) {
+            if (id.is_number_unsigned() ? id.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
+                                        : id.get<long long>() < std::numeric_limits<int>::min() ||
+                                              id.get<long long>() > std::numeric_limits<int>::max()) {
+                ctx.Error(fmt::format("no object with id {} in this file", id.dump()));
+                return;
+            }
+            i = id.get<int>();
+        }
+        ctx.DeferRef(i, [slot, assign](Object* o) { return assign(slot, o); });
+        return;
+    }
+    if (j.is_object() && j.contains("template") && j["template"].is_string()) {
+        Entity* root = ctx.Template(j["template"].get<std::string>());
+        if (!root) return;
+        if (!assign(slot, AsObject(root))) ctx.Error(std::string("the template has no ") + kind);
+        return;
+    }
+    ctx.Error("expected {\"ref\": id}, {\"template\": name} or null");
+}
+
+void SaveRef(const Object* o, nlohmann::json& j) {
+    if (o) j = {{"ref", o->InstanceId()}, {"name", o->DebugName()}};
+    else j = nullptr;
+}
+
+void LoadList(void* list, ListResize resize, ListLoadAt loadAt, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        resize(list, 0);
+        return;
+    }
+    if (!j.is_array()) {
+        ctx.Error("expected a list");
+        return;
+    }
+    resize(list, j.size());
+    for (size_t i = 0; i < j.size(); ++i) loadAt(list, i, j[i], ctx);
+}
+
+void SaveList(const void* list, size_t n, ListSaveAt saveAt, nlohmann::json& j) {
+    j = nlohmann::json::array();
+    for (size_t i = 0; i < n; ++i) {
+        nlohmann::json x;
+        saveAt(list, i, x);
+        j.push_back(std::move(x));
+    }
+}
+
+void LoadRecord(void* obj, const std::vector<FieldInfo>& fieldList, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error("expected an object");
+        return;
+    }
+    LoadFields(obj, fieldList, j, ctx, true);
+}
+
+void SaveRecord(const void* obj, const std::vector<FieldInfo>& fieldList, nlohmann::json& j) {
+    j = nlohmann::json::object();
+    for (const FieldInfo& f : fieldList) f.access->Save(obj, j[f.name]);
+}
+
+bool AssetPath(const nlohmann::json& j, LoadContext& ctx, std::string& path, bool& isNull) {
+    isNull = j.is_null();
+    if (isNull) return true;
+    if (!j.is_string()) {
+        ctx.Error("expected an asset path");
+        return false;
+    }
+    path = j.get<std::string>();
+    return true;
+}
+
+void SaveAssetPath(const std::string* path, nlohmann::json& j) {
+    if (path) j = *path;
+    else j = nullptr;
+}
+
+}  // namespace fields
+
 void LoadFields(void* obj, const std::vector<FieldInfo>& fields, const nlohmann::json& j, LoadContext& ctx,
                 bool reportUnknown) {
     std::string outer = ctx.field;
@@ -37,7 +247,12 @@ void LoadFields(void* obj, const std::vector<FieldInfo>& fields, const nlohmann:
             if (reportUnknown) ctx.Error("unknown field");
             continue;
         }
-        f->access->Load(obj, it.value(), ctx);
+        try {
+            f->access->Load(obj, it.value(), ctx);
+        } catch (const nlohmann::json::exception& e) {
+            // a value of the wrong shape deep inside a field (a string among a curve's numbers)
+            ctx.Error(e.what());
+        }
     }
     ctx.field = outer;
 }
@@ -77,6 +292,16 @@ bool ReadFloats(const nlohmann::json& j, float* out, int n, const char* const* n
         }
     for (int i = 0; i < n; ++i) out[i] = tmp[i];
     return true;
+}
+
+void FieldTraits<Vector2>::Save(const Vector2& v, nlohmann::json& j) { j = {v.x, v.y}; }
+void FieldTraits<Vector3>::Save(const Vector3& v, nlohmann::json& j) { j = {v.x, v.y, v.z}; }
+void FieldTraits<Vector4>::Save(const Vector4& v, nlohmann::json& j) { j = {v.x, v.y, v.z, v.w}; }
+void FieldTraits<Rect>::Save(const Rect& r, nlohmann::json& j) { j = {r.x, r.y, r.width, r.height}; }
+void FieldTraits<Color>::Save(const Color& c, nlohmann::json& j) { j = {c.r, c.g, c.b, c.a}; }
+void FieldTraits<Quaternion>::Save(const Quaternion& q, nlohmann::json& j) {
+    Vector3 e = q.EulerAngles();
+    j = {e.x, e.y, e.z};
 }
 
 void FieldTraits<Quaternion>::Load(Quaternion& q, const nlohmann::json& j, LoadContext& ctx) {

@@ -22,7 +22,7 @@ struct FieldTraits<Vector2> {
         float f[2] = {v.x, v.y};
         if (ReadFloats(j, f, 2, n, ctx)) v = Vector2(f[0], f[1]);
     }
-    static void Save(const Vector2& v, nlohmann::json& j) { j = {v.x, v.y}; }
+    static void Save(const Vector2& v, nlohmann::json& j);
     static std::string Name() { return "Vector2"; }
 };
 template <>
@@ -32,7 +32,7 @@ struct FieldTraits<Vector3> {
         float f[3] = {v.x, v.y, v.z};
         if (ReadFloats(j, f, 3, n, ctx)) v = Vector3(f[0], f[1], f[2]);
     }
-    static void Save(const Vector3& v, nlohmann::json& j) { j = {v.x, v.y, v.z}; }
+    static void Save(const Vector3& v, nlohmann::json& j);
     static std::string Name() { return "Vector3"; }
 };
 template <>
@@ -42,24 +42,21 @@ struct FieldTraits<Vector4> {
         float f[4] = {v.x, v.y, v.z, v.w};
         if (ReadFloats(j, f, 4, n, ctx)) v = Vector4(f[0], f[1], f[2], f[3]);
     }
-    static void Save(const Vector4& v, nlohmann::json& j) { j = {v.x, v.y, v.z, v.w}; }
+    static void Save(const Vector4& v, nlohmann::json& j);
     static std::string Name() { return "Vector4"; }
 };
 // Three numbers are Euler angles in degrees; four are x, y, z, w.
 template <>
 struct FieldTraits<Quaternion> {
     static void Load(Quaternion& q, const nlohmann::json& j, LoadContext& ctx);
-    static void Save(const Quaternion& q, nlohmann::json& j) {
-        Vector3 e = q.EulerAngles();
-        j = {e.x, e.y, e.z};
-    }
+    static void Save(const Quaternion& q, nlohmann::json& j);
     static std::string Name() { return "Quaternion"; }
 };
 // [r, g, b], [r, g, b, a] in 0-1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldTraits<Color> {
     static void Load(Color& c, const nlohmann::json& j, LoadContext& ctx);
-    static void Save(const Color& c, nlohmann::json& j) { j = {c.r, c.g, c.b, c.a}; }
+    static void Save(const Color& c, nlohmann::json& j);
     static std::string Name() { return "Color"; }
 };
 template <>
@@ -69,7 +66,7 @@ struct FieldTraits<Rect> {
         float f[4] = {r.x, r.y, r.width, r.height};
         if (ReadFloats(j, f, 4, n, ctx)) r = Rect{f[0], f[1], f[2], f[3]};
     }
-    static void Save(const Rect& r, nlohmann::json& j) { j = {r.x, r.y, r.width, r.height}; }
+    static void Save(const Rect& r, nlohmann::json& j);
     static std::string Name() { return "Rect"; }
 };
 // {"center": [..], "size": [..]}

@@ -29,7 +29,8 @@ public:
     void Start();
     void Update();
 
-    // Reached through the pointer routing, or bound in the scene data.
+    // Reached through the event trigger that Start wires, or bound in the scene data, by name:
+    // never as the UI hooks of the same names, which would run them a second time.
     void OnPointerEnter();
     void PointerEnter();
     void OnPointerExit();
@@ -38,6 +39,11 @@ public:
     void OnPointerDown();
     void OnPointerClick() {}
     void OnPointerUp() {}
+    NOT_A_HOOK(OnPointerEnter);
+    NOT_A_HOOK(OnPointerExit);
+    NOT_A_HOOK(OnPointerDown);
+    NOT_A_HOOK(OnPointerClick);
+    NOT_A_HOOK(OnPointerUp);
     void MovePlayerTo(Vector3 coords, float speed);
     void EnableVisuals();
     void DisableVisuals();
