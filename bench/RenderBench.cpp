@@ -3,7 +3,7 @@
 // headset draws every frame twice (one view per eye), so the draw path must not cost a
 // multiple of the frame's update.
 //
-// Counters: update_us and draw_us (mean CPU time of the frame's thread), draw_per_update (their ratio), drawCalls
+// Counters: update_us, draw_us and its record_us part (mean CPU time of the frame's thread), draw_per_update (their ratio), drawCalls
 // and triangles of the last frame. Target: draw_per_update under 3 on the software rasterizer.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -76,7 +76,7 @@ void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
     StereoView::enabled = true;
     FrameRecorder recorder;
     RenderFrame frame;
-    double update = 0, draw = 0;
+    double update = 0, draw = 0, record = 0;
     int64_t n = 0;
     for (auto _ : state) {
         input.SetHeadRotation(HeadAt(t));
@@ -85,15 +85,18 @@ void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
         w.Step();
         double b = ThreadMicros();
         recorder.Record(w, 1280, 720, frame);
+        double r = ThreadMicros();
         device->Draw(frame);
         double c = ThreadMicros();
         update += b - a;
         draw += c - b;
+        record += r - b;
         ++n;
     }
     if (n) {
         state.counters["update_us"] = update / double(n);
         state.counters["draw_us"] = draw / double(n);
+        state.counters["record_us"] = record / double(n);
         state.counters["draw_per_update"] = update > 0 ? draw / update : 0;
     }
     state.counters["drawCalls"] = device->Stats().drawCalls;
