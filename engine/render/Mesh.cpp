@@ -288,10 +288,17 @@ std::shared_ptr<Mesh> Cube() {
         Vector3 u = std::fabs(nrm.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
         Vector3 w = Vector3::Cross(nrm, u);
         Vector3 c = nrm * 0.5f;
-        int i0 = b.Add(c - u * 0.5f - w * 0.5f, nrm, {0, 0});
-        int i1 = b.Add(c + u * 0.5f - w * 0.5f, nrm, {1, 0});
-        int i2 = b.Add(c + u * 0.5f + w * 0.5f, nrm, {1, 1});
-        int i3 = b.Add(c - u * 0.5f + w * 0.5f, nrm, {0, 1});
+        // Side faces show a texture upright, its u running to the right seen from outside.
+        auto uvAt = [&](const Vector3& p, Vector2 plain) {
+            if (std::fabs(nrm.y) > 0.5f) return plain;
+            Vector3 right = Vector3::Cross(nrm, Vector3::Up());
+            return Vector2(Vector3::Dot(p - c, right) + 0.5f, p.y + 0.5f);
+        };
+        auto add = [&](const Vector3& p, Vector2 plain) { return b.Add(p, nrm, uvAt(p, plain)); };
+        int i0 = add(c - u * 0.5f - w * 0.5f, {0, 0});
+        int i1 = add(c + u * 0.5f - w * 0.5f, {1, 0});
+        int i2 = add(c + u * 0.5f + w * 0.5f, {1, 1});
+        int i3 = add(c - u * 0.5f + w * 0.5f, {0, 1});
         b.Quad(i0, i1, i2, i3, Vector3());
     }
     return b.Make("Cube");

@@ -143,3 +143,24 @@ TEST(Mesh, BoneWeightsAndBindPosesFromJson) {
     m->SetVertices({{0, 0, 0}, {1, 1, 1}});
     EXPECT_TRUE(m->boneWeights().empty());
 }
+
+// Seen from outside, a side face of the cube shows its texture upright: v rises with height and
+// u to the viewer's right.
+TEST(Mesh, CubeSideFacesShowTexturesUpright) {
+    auto cube = Mesh::CreatePrimitive(PrimitiveType::Cube);
+    const Vector3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& n : sides) {
+        SCOPED_TRACE(n.ToString());
+        Vector3 right = Vector3::Cross(n, Vector3::Up());
+        int found = 0;
+        for (size_t i = 0; i < cube->vertices().size(); ++i) {
+            if (Vector3::Dot(cube->normals()[i], n) < 0.99f) continue;
+            const Vector3& p = cube->vertices()[i];
+            const Vector2& uv = cube->uv()[i];
+            EXPECT_NEAR(uv.y, p.y + 0.5f, 1e-5);
+            EXPECT_NEAR(uv.x, Vector3::Dot(p, right) + 0.5f, 1e-5);
+            ++found;
+        }
+        EXPECT_EQ(found, 4);
+    }
+}
