@@ -583,11 +583,17 @@ void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
     glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, inv.m);
     glUniform1f(sky_.blend, pass.skyBlend);
     const SkyLook* skies[2] = {&pass.sky, &pass.sky2};
+    // Uploads bind to the active unit, so all of them happen before the units are set.
+    GLuint cubes[2] = {0, 0};
+    glActiveTexture(GL_TEXTURE0);
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && pass.skyBlend <= 0) break;
+        if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = Upload(skies[i]->cube, stats);
+        else if (skies[i]->kind == SkyLook::Kind::SixSided) cubes[i] = UploadSixSided(*skies[i], stats);
+    }
     for (int i = 0; i < 2; ++i) {
         const SkyLook& s = *skies[i];
-        GLuint cube = 0;
-        if (s.kind == SkyLook::Kind::Cube) cube = Upload(s.cube, stats);
-        else if (s.kind == SkyLook::Kind::SixSided) cube = UploadSixSided(s, stats);
+        GLuint cube = cubes[i];
         bool isCube = s.kind != SkyLook::Kind::Gradient;
         auto c3 = [](GLint at, const Color& c, float k) { glUniform3f(at, c.r * k, c.g * k, c.b * k); };
         glUniform1i(sky_.kind[i], isCube ? 1 : 0);
