@@ -12,6 +12,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Random.h"
 #include "engine/net/Network.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/Graphics.h"
@@ -88,6 +89,9 @@ bool Runner::Start() {
     Application::SetPersistentDataPath(folder.string());
     Application::SetOpenExternally(options_.openUrls);
     Network::SetDefaultAddress(options_.server);
+    uint32_t seed = options_.seed ? *options_.seed : Random::EntropySeed();
+    Random::InitState(int(seed));
+    Log::Infof("Random numbers start from seed {} (--seed {} draws them again)", seed, seed);
     Application::ClearOpenedUrls();
     Handheld::ResetVibrations();
     Log::Infof("Settings are kept in {}", settings);
@@ -437,6 +441,7 @@ int ParseCommandLine(int argc, char** argv, RunnerOptions& o) {
     auto* fr = app.add_option("--frames", frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
     app.add_flag("--open-urls", o.openUrls, "Hand opened addresses to the desktop (xdg-open)");
     app.add_option("--server", o.server, "HOST:PORT of the vrpark-room server (default: the loopback room)");
+    app.add_option("--seed", o.seed, "Seed of the random numbers (default: from the system's entropy)");
     app.add_flag("--window", o.window, "Show the park in a desktop window (mouse-look, keys, game controller)");
     app.add_option("--view", o.view, "stereo: the headset's two eyes through its lenses; mono: one view")
         ->capture_default_str()

@@ -33,6 +33,8 @@ struct RunnerOptions {
     bool openUrls = false;
     // HOST:PORT of a vrpark-room server for the online mode; empty: the in-process loopback room.
     std::string server;
+    // The process-wide random generator's seed; none: one from the system's entropy, logged.
+    std::optional<uint32_t> seed;
     // A progress line while scenes load (only sensible on a terminal).
     bool progress = false;
     // The console prompts (a terminal).

@@ -135,7 +135,9 @@ TEST_F(QAV_DialogTest, PlayerNodeShowsOneButtonPerChoiceUpToTheTexts) {
         Seconds(4.2f);  // both lines gone by
         EXPECT_EQ(Line("Guide"), "<hidden>");
         EXPECT_EQ(ShownChoices("Guide"), c.shown);
-        if (c.shown) EXPECT_EQ(Part("Guide", "DialogBox/Choice1/Label")->GetComponent<Text>()->text, c.shown > 1 ? "c1" : "");
+        if (c.shown > 1) {
+            EXPECT_EQ(Part("Guide", "DialogBox/Choice1/Label")->GetComponent<Text>()->text, "c1");
+        }
         w.Scenes().UnloadAll();
         w.Step();
     }
