@@ -34,6 +34,8 @@ void RenderSystem::AddParticles(ParticleSystem* p) { AddOnce(particles_, p); }
 void RenderSystem::RemoveParticles(ParticleSystem* p) { RemoveKeepOrder(particles_, p); }
 void RenderSystem::AddTrail(TrailRenderer* t) { AddOnce(trails_, t); }
 void RenderSystem::RemoveTrail(TrailRenderer* t) { RemoveKeepOrder(trails_, t); }
+void RenderSystem::AddLight(Light* l) { AddOnce(lights_, l); }
+void RenderSystem::RemoveLight(Light* l) { RemoveKeepOrder(lights_, l); }
 
 RenderSystem::View RenderSystem::ViewOf(const Camera& cam) {
     return {&cam, cam.FrustumPlanes(), cam.transform().Position(), cam.transform().Forward()};
