@@ -225,3 +225,25 @@ TEST_F(ZapperTest, StartWarnsAndAddsAMissingCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZapperTest, DeactivationWithoutAnyReceiverWarns) {
+    LoadAndStart(w, R"({"objects":[
+      {"name":"Open","position":[0,0,3],"components":[{"type":"BoxCollider"},{"type":"ZUB_ZapperAction",
+        "CallFunctionOnActivate":"Ping","CallFunctionOnDeactivate":"Pong","timeToActivate":0,"timeToDeactivate":0,"waitTime":0.05}]},
+      {"name":"Eye","components":[{"type":"ZUB_Zapper","rayLength":10}]}]})");
+    auto& open = *On<ZUB_ZapperAction>("Open");
+    EXPECT_TRUE(open.isActivated);
+    // Let go of the disarmed button, wait, and fire the "on" to "off" step.
+    const char* line = "is Active, but you forgot to set the game object that the function resides.";
+    for (int i = 0; i < 20 && !log.Contains(line); ++i) Frames(1);
+    EXPECT_FALSE(open.isActivated) << "the button still toggles";
+    EXPECT_EQ(log.Count("This object, Open, is Active, but you forgot to set the game object that the function resides. "
+                        "Drag your game object with the correct function into the Game Object to Deactivate slot.",
+                        LogLevel::Warning),
+              1);
+    EXPECT_EQ(log.Errors(), 0);
+}
+
+}  // namespace
