@@ -8,9 +8,11 @@
 #include <fmt/format.h>
 
 #include "app/runner/Runner.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Assets.h"
 #include "engine/services/Application.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Selectable.h"
@@ -529,6 +531,38 @@ TEST_F(RunnerTest, SlideDragsASliderFromItsHandleToTheValue) {
               (std::vector<std::string>{"down 2.00", "begin 2.00", "drag 2.00", "up 7.50", "end 7.50", "down 7.50",
                                         "begin 7.50", "drag 7.50", "up 0.00", "end 0.00", "down 0.00", "begin 0.00",
                                         "drag 0.00", "up 10.00", "end 10.00"}));
+}
+
+TEST_F(RunnerTest, ExpectPlayingAndSilentReadTheObjectsSoundSources) {
+    using S = CommandResult::Status;
+    struct Case {
+        const char* line;
+        S status;
+        const char* found;
+    } cases[] = {
+        {"expect playing Radio", S::Ok, ""},
+        {"expect playing Radio Buzz", S::Ok, ""},
+        {"expect playing Radio Hum", S::Failed, "'Radio' has 'Hum' (silent), 'Buzz' (playing)"},
+        {"expect silent Radio", S::Failed, "'Radio' plays 'Buzz' at 0.017 s"},
+        {"expect silent Quiet", S::Ok, ""},
+        {"expect playing Quiet", S::Failed, "'Quiet' has 'Hum' (silent)"},
+        {"expect silent Mute", S::Ok, ""},
+        {"expect playing Mute", S::Failed, "'Mute' has no AudioSource"},
+        {"expect playing Ghost", S::Failed, "there is no object 'Ghost'"},
+        {"expect playing", S::Error, "wrong arguments"},
+        {"expect silent Radio Buzz", S::Error, "wrong arguments"},
+    };
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    for (const char* name : {"Hum", "Buzz"})
+        Assets::Put(typeid(AudioClip), std::string("made/") + name + ".wav", AudioClip::Create(name, 4410, 1, 44100));
+    ASSERT_TRUE(r.Execute("load Sounds additive").IsOk());
+    ASSERT_TRUE(r.Execute("frames 1").IsOk());
+    for (const Case& c : cases) {
+        CommandResult res = r.Execute(c.line);
+        EXPECT_EQ(res.status, c.status) << c.line << ": " << res.message;
+        EXPECT_NE(res.message.find(c.found), std::string::npos) << c.line << ": " << res.message;
+    }
 }
 
 TEST_F(RunnerTest, CommandLineOptions) {
