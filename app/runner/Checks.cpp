@@ -152,6 +152,21 @@ void AddCheckCommands(const Add& add) {
         if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
         return Check(SameValue(found, Joined(a, 2)), fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
     });
+    // For values a run reaches only roughly (a steered position, a falling speed).
+    add("expect range", "expect range PATH Component.field MIN MAX", [](Runner& r, const Args& a) {
+        double lo = 0, hi = 0;
+        if (a.size() != 4) return Usage();
+        if (!ParseDouble(a[2], lo) || !ParseDouble(a[3], hi) || lo > hi)
+            return CommandResult::Error("MIN and MAX must be numbers, MIN not above MAX");
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        nlohmann::json found;
+        std::string why;
+        if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
+        if (!found.is_number()) return CommandResult::Failed(fmt::format("'{}' {} is {}, not a number", e->Path(), a[1], found.dump()));
+        double v = found.get<double>();
+        return Check(v >= lo && v <= hi, fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
+    });
     // The mesh filter's mesh, or with "collider" the mesh collider's; "collider none": the object
     // has no mesh collider with a mesh.
     add("expect mesh", "expect mesh PATH [collider] vertices N triangles M | expect mesh PATH collider none",
@@ -257,6 +272,28 @@ void AddCheckCommands(const Add& add) {
         bool ok = state(held, down, up, a[1], known);
         if (!known) return Usage();
         return Check(ok, "'" + a[0] + "' is " + describe(held, down, up));
+    });
+    // A behaviour (or a component with an enabled flag) of the object, by class name.
+    for (bool want : {true, false}) {
+        std::string name = want ? "enabled" : "disabled";
+        add("expect " + name, "expect " + name + " PATH Class", [want](Runner& r, const Args& a) {
+            if (a.size() != 2) return Usage();
+            Entity* e = r.FindObject(a[0]);
+            if (!e) return CommandResult::Failed(Missing(a[0]));
+            Component* c = e->GetComponent(a[1]);
+            if (!c) return CommandResult::Failed("'" + e->Path() + "' has no " + a[1]);
+            auto* b = dynamic_cast<Behaviour*>(c);
+            if (!b) return CommandResult::Failed(a[1] + " on '" + e->Path() + "' has no enabled flag");
+            return Check(b->Enabled() == want,
+                         a[1] + " on '" + e->Path() + "' is " + (b->Enabled() ? "enabled" : "disabled"));
+        });
+    }
+    // Also runs after the app quit, when the lines after the quit are not run.
+    add("expect quit", "expect quit", [](Runner& r, const Args& a) {
+        if (!a.empty()) return Usage();
+        if (r.AppQuit()) return CommandResult::Ok();
+        return CommandResult::Failed(r.Stopped() ? "the run was stopped, but not by the app's quit"
+                                                 : "the app is still running");
     });
     add("expect url", "expect url TEXT", [](Runner& r, const Args& a) {
         if (a.empty()) return Usage();

@@ -45,6 +45,15 @@ public:
     int Order() const override { return 100; }
 
 private:
+    // What a frame's culling needs of one camera, worked out once for all renderers.
+    struct View {
+        const Camera* cam;
+        std::vector<Plane> planes;
+        Vector3 position, forward;
+    };
+    static View ViewOf(const Camera& cam);
+    static bool Sees(const View& v, const Renderer& r);
+
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     std::vector<ParticleSystem*> particles_;

@@ -195,6 +195,7 @@ Scene* SceneManager::Finish(std::unique_ptr<Scene> scene, LoadMode mode) {
         active_ = raw;
         world_.time.sceneLoadTime = world_.time.time;
     }
+    sceneActivating.Raise(*raw, mode);
     for (Entity* r : std::vector<Entity*>(raw->roots_))
         if (r->Handle().Get() == r) world_.Activate(*r);
     if (before != active_) activeSceneChanged.Raise(before, active_);

@@ -89,8 +89,9 @@ TEST_F(MoneyTest, StartReadsTheStoredTime) {
         EXPECT_EQ(Ready(), c.readyAtOnce);
         EXPECT_FALSE(r.FirstTimeRewarded);
         // Absent (or unreadable) without the first-time flag: now is stored, the wait starts here.
-        if (!c.firstTime && (!c.stored || !DateClock::ParseDecimal(*c.stored)))
+        if (!c.firstTime && (!c.stored || !DateClock::ParseDecimal(*c.stored))) {
             EXPECT_EQ(DateClock::ParseDecimal(Settings::GetString("Stand")), uint64_t(DateClock::Ticks()));
+        }
         w.Scenes().UnloadAll();
         w.Step();
     }
@@ -181,7 +182,9 @@ TEST_F(MoneyTest, EntryChargesOnlyWhatTheBalanceCovers) {
         w.Scenes().LoadJsonNow(R"({"objects":[{"name":"Gate","components":[{"type":"Less_Pieces"}]}]})", "Gate");
         w.Step();
         EXPECT_EQ(Settings::HasKey("MyMoney"), c.after.has_value());
-        if (c.after) EXPECT_EQ(Settings::GetInt("MyMoney"), *c.after);
+        if (c.after) {
+            EXPECT_EQ(Settings::GetInt("MyMoney"), *c.after);
+        }
     }
 }
 
