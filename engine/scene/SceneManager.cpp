@@ -8,6 +8,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/Templates.h"
 
 namespace engine {
 
@@ -34,6 +35,22 @@ public:
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 SceneManager::~SceneManager() = default;
+
+namespace {
+// Linked in whole with the scene module: every world made from then on gets a manager.
+[[maybe_unused]] const bool g_hostMaker = [] {
+    SceneHost::SetMaker([](World& w) -> std::unique_ptr<SceneHost> { return std::make_unique<SceneManager>(w); });
+    return true;
+}();
+}  // namespace
+
+SceneManager& World::Scenes() { return static_cast<SceneManager&>(Host()); }
+
+Entity* SceneManager::Clone(const Entity& original, Scene& scene, Transform* parent) {
+    return CloneTree(original, scene, parent);
+}
+
+Entity* SceneManager::FindTemplate(std::string_view name) { return world_.Get<TemplateStore>().Find(name); }
 
 Scene& SceneManager::Persistent() {
     if (!persistent_) {

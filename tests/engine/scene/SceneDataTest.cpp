@@ -39,6 +39,7 @@ TEST(SceneData, FieldsAndReferencesByIdResolveToTheKindAsked) {
     EXPECT_FALSE(r->items[1]);
     EXPECT_NEAR(a->transform().Position().y, 2, 1e-6f);
     EXPECT_NEAR(a->transform().EulerAngles().y, 90, 1e-3f);
+    EXPECT_TRUE(w.Validate());
 }
 
 struct BadCase {
@@ -61,6 +62,7 @@ TEST_P(SceneDataBad, LogsFileObjectAndFieldAndLoadsTheRest) {
     }
     EXPECT_GE(log.Errors(), 1);
     EXPECT_GE(log.Count(GetParam().expected), 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_TRUE(w.Validate());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,6 +115,7 @@ TEST(SceneManager, SingleAdditiveAndAsyncLoadsTakeEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(log.Count("couldn't be loaded"), 1);
     EXPECT_EQ(w.Scenes().ActiveScene()->Name(), "First");  // the current scene stays
     Content::Close();
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Clone, CopiesEveryFieldAndRemapsReferencesInsideTheTree) {
@@ -135,6 +138,7 @@ TEST(Clone, CopiesEveryFieldAndRemapsReferencesInsideTheTree) {
     EXPECT_EQ(kid->GetComponent<Receiver>()->count, 7);
     EXPECT_NEAR(kid->transform().Position().x, 5, 1e-5f);
     EXPECT_NEAR(kid->transform().Position().y, 1, 1e-5f);
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Templates, ByNameFromTheStoreAndInstancesInScenes) {
@@ -156,6 +160,7 @@ TEST(Templates, ByNameFromTheStoreAndInstancesInScenes) {
     EXPECT_TRUE(made->ActiveInHierarchy());
     EXPECT_NEAR(made->transform().Position().y, 4, 1e-6f);
     Content::Close();
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Assets, PutUnderTheAssetsOwnPathCachesItThere) {
