@@ -54,13 +54,18 @@ Entity* Instantiate(const Entity& original, Transform* parent, bool worldPositio
 std::vector<Entity*> AllEntities() {
     std::vector<Entity*> out;
     World& w = World::Current();
-    auto walk = [&](auto& self, Entity& e) -> void {
-        if (e.IsDestroying()) return;
-        out.push_back(&e);
-        for (Transform* c : e.transform().Children()) self(self, c->entity());
-    };
+    std::vector<Entity*> stack;
     auto scene = [&](Scene& s) {
-        for (Entity* r : s.Roots()) walk(walk, *r);
+        // hierarchy order, without recursion
+        for (auto r = s.Roots().rbegin(); r != s.Roots().rend(); ++r) stack.push_back(*r);
+        while (!stack.empty()) {
+            Entity* e = stack.back();
+            stack.pop_back();
+            if (e->IsDestroying()) continue;
+            out.push_back(e);
+            const auto& children = e->transform().Children();
+            for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(&(*c)->entity());
+        }
     };
     for (auto& s : w.Host().Loaded()) scene(*s);
     scene(w.Host().Persistent());

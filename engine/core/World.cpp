@@ -331,15 +331,22 @@ void World::RunPendingStarts() {
     }
 }
 
-void World::SetActiveInHierarchy(Entity& e, bool on, std::vector<Entity*>& changed) {
-    bool should = on && e.activeSelf_ && !e.IsDestroying();
-    if (should == e.activeInHierarchy_) {
-        if (!should) return;  // an inactive branch stays as it is
-    } else {
-        e.activeInHierarchy_ = should;
-        changed.push_back(&e);
+void World::SetActiveInHierarchy(Entity& root, bool on, std::vector<Entity*>& changed) {
+    // Depth first in hierarchy order, without recursion: a tree's depth never reaches the stack.
+    std::vector<std::pair<Entity*, bool>> stack{{&root, on}};
+    while (!stack.empty()) {
+        auto [e, parentOn] = stack.back();
+        stack.pop_back();
+        bool should = parentOn && e->activeSelf_ && !e->IsDestroying();
+        if (should == e->activeInHierarchy_) {
+            if (!should) continue;  // an inactive branch stays as it is
+        } else {
+            e->activeInHierarchy_ = should;
+            changed.push_back(e);
+        }
+        auto& children = e->transform_->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->entity(), should});
     }
-    for (Transform* c : e.transform_->children_) SetActiveInHierarchy(c->entity(), should, changed);
 }
 
 void World::Activate(Entity& root) {
@@ -461,13 +468,11 @@ void World::ForgetBehaviour(Behaviour& b) {
 void World::DestroyEntityNow(Entity& root) {
     if (root.Handle().Get() != &root) return;
     // Mark the whole tree first, so hooks running below see it going.
-    std::vector<Entity*> tree;
-    auto collect = [&](auto& self, Entity& e) -> void {
-        tree.push_back(&e);
-        e.destroying_ = true;
-        for (Transform* c : e.transform_->children_) self(self, c->entity());
-    };
-    collect(collect, root);
+    std::vector<Entity*> tree{&root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        tree[i]->destroying_ = true;
+        for (Transform* c : tree[i]->transform_->children_) tree.push_back(&c->entity());
+    }
     if (root.activeInHierarchy_) Deactivate(root);
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         Entity* e = *it;
@@ -531,11 +536,11 @@ void World::DontDestroyOnLoad(Entity* e) {
         roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
     }
     keep.roots_.push_back(root);
-    auto move = [&](auto& self, Entity& x) -> void {
-        x.scene_ = &keep;
-        for (Transform* c : x.transform_->children_) self(self, c->entity());
-    };
-    move(move, *root);
+    std::vector<Entity*> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        tree[i]->scene_ = &keep;
+        for (Transform* c : tree[i]->transform_->children_) tree.push_back(&c->entity());
+    }
 }
 
 void World::DestroyAll() {

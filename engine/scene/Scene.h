@@ -64,6 +64,8 @@ public:
 private:
     struct Request;
     Scene* Finish(std::unique_ptr<Scene> scene, LoadMode mode);
+    // Error lines name `file`.
+    Scene* LoadTextNow(std::string_view text, std::string_view name, const std::string& file, LoadMode mode);
     void Unload(Scene* scene);
     bool ResolveName(std::string_view name, std::string& path, int& index) const;
 

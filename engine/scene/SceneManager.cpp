@@ -248,8 +248,11 @@ void SceneManager::UnloadAll() {
 }
 
 Scene* SceneManager::LoadJsonNow(std::string_view text, std::string_view name, LoadMode mode) {
+    return LoadTextNow(text, name, std::string(name), mode);
+}
+
+Scene* SceneManager::LoadTextNow(std::string_view text, std::string_view name, const std::string& file, LoadMode mode) {
     json doc;
-    std::string file = std::string(name);
     if (!SceneLoader::Parse(text, file, doc)) return nullptr;
     if (mode == LoadMode::Single) {
         while (!scenes_.empty()) Unload(scenes_.back().get());
@@ -272,7 +275,7 @@ Scene* SceneManager::LoadFileNow(const std::string& path, LoadMode mode) {
         return nullptr;
     }
     std::string name = std::filesystem::path(path).stem().string();
-    Scene* s = LoadJsonNow(text, name, mode);
+    Scene* s = LoadTextNow(text, name, path, mode);
     if (s) s->path_ = path;
     return s;
 }
