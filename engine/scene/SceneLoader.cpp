@@ -351,8 +351,8 @@ void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting)
             }
             try {
                 f->access->Load(comp, *it, ctx_);
-            } catch (const json::exception& e) {
-                ctx_.Error(e.what());
+            } catch (const json::exception& ex) {
+                ctx_.Error(ex.what());
             }
         }
         ctx_.field.clear();
