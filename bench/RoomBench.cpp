@@ -1,9 +1,12 @@
 // The room server under a full room: 64 ENet clients on 127.0.0.1, each moving one object
-// 15 times a second. Goals: the server thread under 50 ms of CPU per second of traffic
-// (5% of a core), and a transform update delivered end to end with p99 under 5 ms.
+// 15 times a second. Goals, reported together by one run: the server under 50 ms of CPU per
+// second of traffic (5% of a core), and a transform update delivered end to end with p99
+// under 5 ms (goals_met is 1 when both hold).
 #include <benchmark/benchmark.h>
-#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,29 +37,43 @@ double Percentile(std::vector<double>& v, double p) {
     return v[k];
 }
 
-// The server on its own thread, so its CPU clock counts only its own work.
-class ServerThread {
+// The server in a process of its own, as vrpark-room runs, so that its CPU clock counts only
+// its own work and its system calls do not share a file table with 64 busy clients.
+class ServerProcess {
 public:
-    explicit ServerThread(RoomServerOptions options = {}) : server_(std::move(options)) {
-        ok_ = server_.Start("127.0.0.1", 0);
-        if (ok_) thread_ = std::thread([this] { server_.Run(); });
+    explicit ServerProcess(RoomServerOptions options = {}) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            RoomServer server(std::move(options));
+            uint16_t port = server.Start("127.0.0.1", 0) ? server.Port() : 0;
+            if (write(fds[1], &port, sizeof port) != sizeof port || port == 0) _exit(1);
+            close(fds[1]);
+            // Ends when the bench kills it.
+            for (;;) server.Service(50);
+        }
+        close(fds[1]);
+        if (pid_ > 0 && read(fds[0], &port_, sizeof port_) != sizeof port_) port_ = 0;
+        close(fds[0]);
     }
-    ~ServerThread() {
-        server_.Stop();
-        if (thread_.joinable()) thread_.join();
+    ~ServerProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
     }
-    bool Ok() const { return ok_; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(server_.Port()); }
+    bool Ok() const { return pid_ > 0 && port_ != 0; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
     clockid_t CpuClock() {
         clockid_t id{};
-        pthread_getcpuclockid(thread_.native_handle(), &id);
+        clock_getcpuclockid(pid_, &id);
         return id;
     }
 
 private:
-    RoomServer server_;
-    std::thread thread_;
-    bool ok_ = false;
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
 };
 
 // Position x carries the update's sequence number and y the sender, so a receiver can look
@@ -106,7 +123,9 @@ void BM_RoomOfMovers15Hz(benchmark::State& state) {
     const int kClients = int(state.range(0));
     constexpr double kRate = 15;
     const double seconds = 3;
-    ServerThread server;
+    RoomServerOptions o;
+    o.maxPeersPerAddress = size_t(kClients);  // every mover comes from 127.0.0.1
+    ServerProcess server(o);
     if (!server.Ok()) {
         state.SkipWithError("server did not start");
         return;
@@ -167,6 +186,8 @@ void BM_RoomOfMovers15Hz(benchmark::State& state) {
         state.counters["p99_latency_ms"] = Percentile(latencies, 0.99);
         state.counters["delivered_pct"] = 100.0 * double(received) / double(std::max<long>(1, sent * (kClients - 1)));
         state.counters["updates_in_per_s"] = double(sent) / wall;
+        double p99 = state.counters["p99_latency_ms"];
+        state.counters["goals_met"] = p99 < 5 && cpuSeconds * 1000 / wall < 50 ? 1 : 0;
     }
 }
 BENCHMARK(BM_RoomOfMovers15Hz)->Arg(64)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -175,7 +196,7 @@ BENCHMARK(BM_RoomOfMovers15Hz)->Arg(64)->Arg(16)->Iterations(1)->Unit(benchmark:
 // (faster than any real mover, slower than the server's least batching interval).
 void BM_TransformLatencyTwoClients(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    ServerThread server;
+    ServerProcess server;
     if (!server.Ok()) {
         state.SkipWithError("server did not start");
         return;

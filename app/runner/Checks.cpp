@@ -9,6 +9,8 @@
 #include "app/runner/Runner.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Application.h"
 #include "engine/settings/Settings.h"
@@ -149,6 +151,36 @@ void AddCheckCommands(const Add& add) {
         if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
         return Check(SameValue(found, Joined(a, 2)), fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
     });
+    // The mesh filter's mesh, or with "collider" the mesh collider's; "collider none": the object
+    // has no mesh collider with a mesh.
+    add("expect mesh", "expect mesh PATH [collider] vertices N triangles M | expect mesh PATH collider none",
+        [](Runner& r, const Args& a) {
+            bool collider = a.size() >= 2 && a[1] == "collider";
+            size_t at = collider ? 2 : 1;
+            Entity* e = a.empty() ? nullptr : r.FindObject(a[0]);
+            std::shared_ptr<Mesh> mesh;
+            auto* mc = e ? e->GetComponent<MeshCollider>() : nullptr;
+            if (e && collider && mc) mesh = mc->sharedMesh;
+            else if (e && !collider)
+                if (auto* mf = e->GetComponent<MeshFilter>()) mesh = mf->mesh;
+            if (collider && a.size() == 3 && a[2] == "none") {
+                if (!e) return CommandResult::Failed(Missing(a[0]));
+                return Check(!mesh, fmt::format("'{}' collides through the mesh '{}' ({} vertices)", e->Path(),
+                                                mesh ? mesh->name : "", mesh ? mesh->vertexCount() : 0));
+            }
+            int64_t v = 0, t = 0;
+            if (a.size() != at + 4 || a[at] != "vertices" || a[at + 2] != "triangles" || !ParseInt(a[at + 1], v) ||
+                !ParseInt(a[at + 3], t))
+                return Usage();
+            if (!e) return CommandResult::Failed(Missing(a[0]));
+            if (!mesh)
+                return CommandResult::Failed("'" + e->Path() + "' has no " +
+                                             (collider ? "mesh collider with a mesh" : "mesh filter with a mesh"));
+            return Check(mesh->vertexCount() == v && mesh->triangleCount() == t,
+                         fmt::format("'{}' {}mesh '{}' has {} vertices and {} triangles", e->Path(),
+                                     collider ? "collider " : "", mesh->name, mesh->vertexCount(),
+                                     mesh->triangleCount()));
+        });
     add("expect count", "expect count TAG N", [](Runner& r, const Args& a) {
         int64_t n = 0;
         if (a.size() != 2) return Usage();
@@ -198,6 +230,28 @@ void AddCheckCommands(const Add& add) {
         bool ok = state(held, down, up, a[1], known);
         if (!known) return Usage();
         return Check(ok, "'" + a[0] + "' is " + describe(held, down, up));
+    });
+    // A behaviour (or a component with an enabled flag) of the object, by class name.
+    for (bool want : {true, false}) {
+        std::string name = want ? "enabled" : "disabled";
+        add("expect " + name, "expect " + name + " PATH Class", [want](Runner& r, const Args& a) {
+            if (a.size() != 2) return Usage();
+            Entity* e = r.FindObject(a[0]);
+            if (!e) return CommandResult::Failed(Missing(a[0]));
+            Component* c = e->GetComponent(a[1]);
+            if (!c) return CommandResult::Failed("'" + e->Path() + "' has no " + a[1]);
+            auto* b = dynamic_cast<Behaviour*>(c);
+            if (!b) return CommandResult::Failed(a[1] + " on '" + e->Path() + "' has no enabled flag");
+            return Check(b->Enabled() == want,
+                         a[1] + " on '" + e->Path() + "' is " + (b->Enabled() ? "enabled" : "disabled"));
+        });
+    }
+    // Also runs after the app quit, when the lines after the quit are not run.
+    add("expect quit", "expect quit", [](Runner& r, const Args& a) {
+        if (!a.empty()) return Usage();
+        if (r.AppQuit()) return CommandResult::Ok();
+        return CommandResult::Failed(r.Stopped() ? "the run was stopped, but not by the app's quit"
+                                                 : "the app is still running");
     });
     add("expect url", "expect url TEXT", [](Runner& r, const Args& a) {
         if (a.empty()) return Usage();

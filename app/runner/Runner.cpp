@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Random.h"
 #include "engine/net/Network.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Content.h"
@@ -80,6 +81,9 @@ bool Runner::Start() {
     Application::SetPersistentDataPath(folder.string());
     Application::SetOpenExternally(options_.openUrls);
     Network::SetDefaultAddress(options_.server);
+    uint32_t seed = options_.seed ? *options_.seed : Random::EntropySeed();
+    Random::InitState(int(seed));
+    Log::Infof("Random numbers start from seed {} (--seed {} draws them again)", seed, seed);
     Application::ClearOpenedUrls();
     Handheld::ResetVibrations();
     Log::Infof("Settings are kept in {}", settings);
@@ -196,8 +200,10 @@ void Runner::StepOne() {
     world_->Step();
     ++framesRun_;
     Progress();
-    if (world_->QuitRequested())
+    if (world_->QuitRequested()) {
+        appQuit_ = true;
         Stop(fmt::format("Application quit in frame {}; the run stops", world_->time.frameCount));
+    }
 }
 
 void Runner::StepFrames(int64_t n) {
@@ -319,16 +325,30 @@ void Runner::RunLines(std::istream& in, std::string_view source, bool prompt) {
         Execute(text);
     }
     if (prompt) return;
+    // What the stop left: `expect quit` still runs, and once it has, so do the checks after it (they
+    // need no frame). Every other line is one the run never reached.
     int skipped = 0;
+    bool quitExpected = false;
     while (std::getline(in, text)) {
+        ++line_;
         auto w = SplitLine(text);
-        if (!w || !w->empty()) ++skipped;
+        if (w && w->size() == 2 && (*w)[0] == "expect" && (*w)[1] == "quit") {
+            quitExpected = true;
+            Execute(text);
+        } else if (w && quitExpected && !w->empty() && (*w)[0] == "expect") {
+            Execute(text);
+        } else if (!w || !w->empty()) {
+            ++skipped;
+        }
     }
-    if (skipped) Log::Infof("{} more lines of {} were not run", skipped, source);
+    if (skipped) {
+        notRun_ += skipped;
+        Log::Errorf("{} more lines of {} were not run: the run stopped before them", skipped, source);
+    }
 }
 
 int Runner::Finish() {
-    if (finished_) return contentFailed_ || failed_ || errors_ ? 1 : 0;
+    if (finished_) return contentFailed_ || failed_ || errors_ || notRun_ ? 1 : 0;
     finished_ = true;
     if (world_ && !contentFailed_) {
         while (!stopped_ && (options_.frames || options_.seconds)) StepOne();
@@ -339,22 +359,29 @@ int Runner::Finish() {
     }
     if (started_) Settings::Close();
     int checks = passed_ + failed_;
-    out_ << fmt::format("vrpark: {} frames, {:.2f} s; {} of {} checks held; {} bad lines{}\n", framesRun_,
+    out_ << fmt::format("vrpark: {} frames, {:.2f} s; {} of {} checks held; {} bad lines{}{}\n", framesRun_,
                         Now() - startTime_, passed_, checks, errors_,
+                        notRun_ ? fmt::format("; {} lines not run", notRun_) : std::string(),
                         contentFailed_ ? "; the content could not start" : "");
     out_.flush();
-    return contentFailed_ || failed_ || errors_ ? 1 : 0;
+    return contentFailed_ || failed_ || errors_ || notRun_ ? 1 : 0;
 }
 
 int Runner::Run(std::istream* console) {
     if (!Start()) return Finish();
     if (!options_.script.empty()) {
-        std::ifstream f(options_.script);
-        if (!f) {
+        std::error_code ec;
+        std::ifstream f;
+        if (!std::filesystem::is_directory(options_.script, ec)) f.open(options_.script);
+        if (!f.is_open() || !f) {
             Log::Errorf("The script '{}' could not be read", options_.script);
             ++errors_;
         } else {
             RunLines(f, options_.script, false);
+            if (f.bad()) {
+                Log::Errorf("The script '{}' could not be read to its end", options_.script);
+                ++errors_;
+            }
         }
     } else if (console) {
         RunLines(*console, "the console", options_.interactive);
@@ -373,10 +400,20 @@ int ParseCommandLine(int argc, char** argv, RunnerOptions& o) {
     app.add_option("--script", o.script, "Read the commands from this file instead of the console");
     double seconds = 0;
     int64_t frames = 0;
-    auto* sec = app.add_option("--seconds", seconds, "Run this many seconds, then stop")->check(CLI::PositiveNumber);
+    // NaN slips through a range check (every comparison is false), so the test is written out.
+    auto* sec = app.add_option("--seconds", seconds, "Run this many seconds, then stop")
+                    ->check(CLI::Validator(
+                        [](std::string& text) -> std::string {
+                            double v = 0;
+                            if (ParseDouble(text, v) && v > 0 && v <= kMaxRunSeconds) return {};
+                            return fmt::format("the length must be a number of seconds above 0 and at most {:g}",
+                                               kMaxRunSeconds);
+                        },
+                        "SECONDS"));
     auto* fr = app.add_option("--frames", frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
     app.add_flag("--open-urls", o.openUrls, "Hand opened addresses to the desktop (xdg-open)");
     app.add_option("--server", o.server, "HOST:PORT of the vrpark-room server (default: the loopback room)");
+    app.add_option("--seed", o.seed, "Seed of the random numbers (default: from the system's entropy)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

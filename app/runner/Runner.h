@@ -19,6 +19,9 @@ class InputSystem;
 
 namespace runner {
 
+// The longest `wait` or `--seconds` the runner takes: far beyond any test, well inside the frame count.
+constexpr double kMaxRunSeconds = 1e7;
+
 struct RunnerOptions {
     std::string content = "content";
     std::string settings;  // empty: the default settings file
@@ -31,6 +34,8 @@ struct RunnerOptions {
     bool openUrls = false;
     // HOST:PORT of a vrpark-room server for the online mode; empty: the in-process loopback room.
     std::string server;
+    // The process-wide random generator's seed; none: one from the system's entropy, logged.
+    std::optional<uint32_t> seed;
     // A progress line while scenes load (only sensible on a terminal).
     bool progress = false;
     // The console prompts (a terminal).
@@ -76,6 +81,8 @@ public:
     void StepSeconds(double seconds);
     // Quit was asked for, the bound was reached, or a `quit` command ran.
     bool Stopped() const { return stopped_; }
+    // The app itself quit (a behaviour asked to), as opposed to a bound or the `quit` command.
+    bool AppQuit() const { return appQuit_; }
     void Stop(std::string why);
     float FrameTime() const;
     double Now() const;  // seconds on the run's clock
@@ -92,6 +99,8 @@ public:
     int Passed() const { return passed_; }
     int Failures() const { return failed_; }
     int Errors() const { return errors_; }
+    // Lines of the script that never ran because the run stopped before them.
+    int NotRun() const { return notRun_; }
     int64_t FramesRun() const { return framesRun_; }
     bool ContentFailed() const { return contentFailed_; }
 
@@ -116,11 +125,12 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool stopped_ = false;
+    bool appQuit_ = false;
     bool contentFailed_ = false;
     bool progressShown_ = false;
     bool consoleWas_ = true;
     int line_ = 0;
-    int passed_ = 0, failed_ = 0, errors_ = 0;
+    int passed_ = 0, failed_ = 0, errors_ = 0, notRun_ = 0;
     int64_t framesRun_ = 0;
     double startTime_ = 0;
     int pacedRate_ = 0;

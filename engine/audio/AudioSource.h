@@ -51,6 +51,8 @@ public:
 
     // Plays `clip` once over whatever else plays, at volume * volumeScale.
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1);
+    // One-shots still playing or waiting.
+    int OneShotCount() const { return int(shots_.size()); }
 
     // The last n output samples of `channel` (0 left, 1 right) this source played, all voices
     // mixed, after volume and pan; silence where nothing played.

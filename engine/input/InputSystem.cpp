@@ -56,6 +56,7 @@ void InputSystem::Rebuild() {
     for (auto& [name, n] : names_) {
         n.entries.clear();
         n.known = false;
+        n.tapped = false;
         n.value = n.raw = 0;
     }
     entryValue_.assign(map_.entries.size(), 0.0f);
@@ -64,6 +65,7 @@ void InputSystem::Rebuild() {
         n.entries.push_back(int(i));
         n.known = true;
         n.reported = false;
+        n.tapped = map_.entries[i].name == kTapButton;
     }
 }
 
@@ -165,6 +167,8 @@ bool InputSystem::EntryHeld(const AxisEntry& e) const {
     return Key(e.positive) || Key(e.negative) || Key(e.altPositive) || Key(e.altNegative);
 }
 
+bool InputSystem::VirtualHeld(const Named& n) const { return n.virtualButton.Held() || (n.tapped && tap_.held); }
+
 void InputSystem::BeginFrame() {
     float dt = world_ ? world_->time.unscaledDeltaTime : 0;
     anyKey_ = anyKeyDown_ = false;
@@ -174,10 +178,6 @@ void InputSystem::BeginFrame() {
         anyKeyDown_ |= k.Down();
     }
     trigger_.Sample();
-    mouseDelta_ = fedMouse_ - mouse_;
-    mouse_ = fedMouse_;
-    scroll_ = fedScroll_;
-    fedScroll_ = {};
     if (!touchQueue_.empty()) {
         touches_ = std::move(touchQueue_.front());
         touchQueue_.erase(touchQueue_.begin());
@@ -185,6 +185,21 @@ void InputSystem::BeginFrame() {
         for (Touch& t : touches_)
             if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
     }
+    // The first touch is the pointer, as on a phone; a lifted finger leaves it where it was.
+    bool touching = false;
+    if (!touches_.empty()) {
+        fedMouse_ = touches_.front().position;
+        TouchPhase ph = touches_.front().phase;
+        touching = ph != TouchPhase::Ended && ph != TouchPhase::Canceled;
+    }
+    tap_.Set(trigger_.Held() || touching);
+    pointer0_.Set(keys_[int(KeyCode::Mouse0)].Held() || tap_.held);
+    anyKey_ |= pointer0_.held;
+    anyKeyDown_ |= pointer0_.down;
+    mouseDelta_ = fedMouse_ - mouse_;
+    mouse_ = fedMouse_;
+    scroll_ = fedScroll_;
+    fedScroll_ = {};
     accel_ = fedAccel_;
     head_ = fedHead_;
     headPos_ = fedHeadPos_;
@@ -198,7 +213,7 @@ void InputSystem::BeginFrame() {
         if (e.source == AxisSource::Keys) {
             // Raw values are computed per name below; the smoothing needs this entry's target.
             bool virtualPress = false;
-            if (auto it = names_.find(e.name); it != names_.end()) virtualPress = it->second.virtualButton.Held();
+            if (auto it = names_.find(e.name); it != names_.end()) virtualPress = VirtualHeld(it->second);
             float target = float(int(Key(e.positive) || Key(e.altPositive) || virtualPress) -
                                  int(Key(e.negative) || Key(e.altNegative)));
             if (e.invert) target = -target;
@@ -227,7 +242,8 @@ void InputSystem::BeginFrame() {
 
     for (auto& [name, n] : names_) {
         if (!n.known) continue;
-        bool held = n.virtualButton.Held();
+        bool virt = VirtualHeld(n);
+        bool held = virt;
         float best = 0, bestRaw = 0;
         for (int i : n.entries) {
             const AxisEntry& e = map_.entries[i];
@@ -236,7 +252,7 @@ void InputSystem::BeginFrame() {
             if (std::fabs(v) < e.dead) v = 0;
             float raw = v;
             if (e.source == AxisSource::Keys) {
-                raw = float(int(Key(e.positive) || Key(e.altPositive) || n.virtualButton.Held()) -
+                raw = float(int(Key(e.positive) || Key(e.altPositive) || virt) -
                             int(Key(e.negative) || Key(e.altNegative)));
                 if (e.invert) raw = -raw;
             }

@@ -65,6 +65,8 @@ public:
     void SetAcceleration(Vector3 g);
     void SetHeadRotation(Quaternion q);
     void SetHeadPosition(Vector3 p);
+    // The viewer's trigger. It and the first touch are the tap: while either is down, the pointer's
+    // button 0, the map's "Fire1" and the headset's trigger read held.
     void SetTrigger(bool down);
     void SetJoystickAxis(int axis, float value);
     // Presses a named button of the map without any of its keys; false (with a log line) when
@@ -89,9 +91,9 @@ public:
     bool Button(std::string_view name);
     bool ButtonDown(std::string_view name);
     bool ButtonUp(std::string_view name);
-    bool Key(KeyCode k) const { return Valid(k) && keys_[int(k)].Held(); }
-    bool KeyDown(KeyCode k) const { return Valid(k) && keys_[int(k)].Down(); }
-    bool KeyUp(KeyCode k) const { return Valid(k) && keys_[int(k)].Up(); }
+    bool Key(KeyCode k) const { return k == KeyCode::Mouse0 ? pointer0_.held : Valid(k) && keys_[int(k)].Held(); }
+    bool KeyDown(KeyCode k) const { return k == KeyCode::Mouse0 ? pointer0_.down : Valid(k) && keys_[int(k)].Down(); }
+    bool KeyUp(KeyCode k) const { return k == KeyCode::Mouse0 ? pointer0_.up : Valid(k) && keys_[int(k)].Up(); }
     // The last state fed, whether or not a frame has sampled it yet.
     bool KeyFed(KeyCode k) const { return Valid(k) && keys_[int(k)].Fed(); }
     bool AnyKey() const { return anyKey_; }
@@ -105,9 +107,9 @@ public:
     Quaternion HeadRotation() const;
     Vector3 HeadPosition() const;
     Quaternion RawHeadRotation() const { return head_; }
-    bool TriggerDown() const { return trigger_.Down(); }
-    bool TriggerHeld() const { return trigger_.Held(); }
-    bool TriggerUp() const { return trigger_.Up(); }
+    bool TriggerDown() const { return tap_.down; }
+    bool TriggerHeld() const { return tap_.held; }
+    bool TriggerUp() const { return tap_.up; }
     void Recenter();
     void ResetAxes();
 
@@ -121,13 +123,25 @@ public:
     void SetSleepTimeout(int t) { sleepTimeout_ = t; }
 
     static constexpr int kJoystickAxes = 28;
+    // The map's button that a tap presses.
+    static constexpr std::string_view kTapButton = "Fire1";
 
 private:
+    // A state derived from other inputs, with its edges worked out frame by frame.
+    struct Derived {
+        bool held = false, down = false, up = false;
+        void Set(bool on) {
+            down = on && !held;
+            up = !on && held;
+            held = on;
+        }
+    };
     struct Named {
         std::vector<int> entries;
         EdgeState virtualButton;
         bool known = false;     // the map has entries of this name
         bool reported = false;  // an unknown name is logged once
+        bool tapped = false;    // a tap presses it
         bool held = false, down = false, up = false;
         float value = 0, raw = 0;
     };
@@ -135,6 +149,7 @@ private:
     Named* Lookup(std::string_view name, const char* what);
     void Rebuild();
     bool EntryHeld(const AxisEntry& e) const;
+    bool VirtualHeld(const Named& n) const;
 
     World* world_ = nullptr;
     InputMap map_;
@@ -145,6 +160,7 @@ private:
     std::array<EdgeState, kKeyCodeCount> keys_;
     bool anyKey_ = false, anyKeyDown_ = false;
     EdgeState trigger_;
+    Derived tap_, pointer0_;
     Vector2 fedMouse_, mouse_, mouseDelta_;
     Vector2 fedScroll_, scroll_;
     std::vector<std::vector<Touch>> touchQueue_;  // one list per coming frame

@@ -1,6 +1,11 @@
 #include "engine/math/Random.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <exception>
+#include <random>
 
 namespace engine {
 
@@ -93,6 +98,17 @@ namespace Random {
 RandomGenerator& Global() {
     static RandomGenerator generator;
     return generator;
+}
+
+uint32_t EntropySeed() {
+    try {
+        std::random_device device;
+        return device();
+    } catch (const std::exception&) {
+        // No entropy source: the clock and the process id still differ between two apps.
+        auto ticks = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        return uint32_t(ticks ^ (ticks >> 32) ^ (uint64_t(getpid()) << 16));
+    }
 }
 
 }  // namespace Random

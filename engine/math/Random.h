@@ -58,12 +58,16 @@ private:
 };
 
 // The process-wide generator. Starts from RandomGenerator::DefaultSeed, so runs are
-// reproducible until someone calls InitState.
+// reproducible until someone calls InitState; the app seeds it at start (from EntropySeed, or
+// the seed it was given), so that two users' apps draw different numbers.
 namespace Random {
 
 using RandomState = engine::RandomState;
 
 RandomGenerator& Global();
+
+// A seed from the system's entropy source (the clock and process id where there is none).
+uint32_t EntropySeed();
 
 inline void InitState(int seed) { Global().InitState(seed); }
 inline RandomState GetState() { return Global().GetState(); }

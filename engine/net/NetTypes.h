@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 // Plain value types of the room layer. Nothing here knows about engine objects: the object
 // model maps these onto its own types.
@@ -34,6 +35,18 @@ constexpr NetId MakeNetId(PlayerId owner, uint32_t serial) {
 constexpr PlayerId NetIdOwner(NetId id) { return id >> kNetIdSerialBits; }
 constexpr uint32_t NetIdSerial(NetId id) { return id & kNetIdSerialMask; }
 
+// A moving part of a networked object (a player's body, its head): its pose relative to its
+// parent. Part 0 is the object's root, which travels in world space; parts 1 and up are the
+// transforms the object's NetworkView lists, in that order.
+using PartIndex = uint8_t;
+inline constexpr PartIndex kRootPart = 0;
+
+struct NetPart {
+    PartIndex part = 1;
+    NetVec3 position;
+    NetQuat rotation;
+};
+
 struct PlayerInfo {
     PlayerId id = kNoPlayer;
     std::string name;
@@ -46,6 +59,8 @@ struct NetObject {
     NetVec3 position;
     NetQuat rotation;
     int group = 0;
+    // The latest pose of each part that has moved, so a late joiner sees it as the others do.
+    std::vector<NetPart> parts;
 };
 
 using RpcArg = std::variant<std::monostate, bool, int32_t, float, std::string>;
@@ -69,6 +84,7 @@ struct RoomLimits {
     size_t maxPlayersPerRoom = 64;
     size_t maxRooms = 256;
     size_t maxPacketSize = 4096;
+    size_t maxPartsPerObject = 16;  // moving parts besides the root
 };
 
 }  // namespace engine::net

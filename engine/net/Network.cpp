@@ -1,5 +1,7 @@
 #include "engine/net/Network.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/Templates.h"
@@ -88,8 +90,19 @@ NetworkView* Network::Attach(Entity& e, net::NetId id, net::PlayerId owner, bool
     v->id_ = id;
     v->owner_ = owner;
     v->mine_ = mine;
-    v->sentPosition_ = e.transform().Position();
-    v->sentRotation_ = e.transform().Rotation();
+    v->root_ = {};
+    v->root_.sentPosition = e.transform().Position();
+    v->root_.sentRotation = e.transform().Rotation();
+    size_t maxParts = client_ ? client_->Limits().maxPartsPerObject : 0;
+    if (v->parts.size() > maxParts)
+        Log::Warningf("'{}' lists {} moving parts; only the first {} are kept in step", e.Path(), v->parts.size(),
+                      maxParts);
+    v->parts_.assign(std::min(v->parts.size(), maxParts), {});
+    for (size_t i = 0; i < v->parts_.size(); ++i)
+        if (Transform* t = v->parts[i].Get()) {
+            v->parts_[i].sentPosition = t->LocalPosition();
+            v->parts_[i].sentRotation = t->LocalRotation();
+        }
     views_[id] = v;
     return v;
 }
@@ -136,14 +149,23 @@ void Network::BeginFrame() {
     polling_ = true;
     client_->Poll();
     polling_ = false;
-    // Remote objects glide towards the owner's last pose.
+    // Remote objects and their parts glide towards the owner's last poses.
     float k = std::min(1.0f, world_->time.unscaledDeltaTime * 15.0f);
     for (auto& [id, ref] : views_) {
         NetworkView* v = ref.Get();
-        if (!v || v->mine_ || !v->hasTarget_) continue;
-        Transform& t = v->transform();
-        t.SetPosition(Vector3::Lerp(t.Position(), v->targetPosition_, k));
-        t.SetRotation(Quaternion::Slerp(t.Rotation(), v->targetRotation_, k));
+        if (!v || v->mine_) continue;
+        if (v->root_.hasTarget) {
+            Transform& t = v->transform();
+            t.SetPosition(Vector3::Lerp(t.Position(), v->root_.targetPosition, k));
+            t.SetRotation(Quaternion::Slerp(t.Rotation(), v->root_.targetRotation, k));
+        }
+        for (size_t i = 0; i < v->parts_.size(); ++i) {
+            const NetworkView::Synced& s = v->parts_[i];
+            Transform* t = s.hasTarget ? v->parts[i].Get() : nullptr;
+            if (!t) continue;
+            t->SetLocalPosition(Vector3::Lerp(t->LocalPosition(), s.targetPosition, k));
+            t->SetLocalRotation(Quaternion::Slerp(t->LocalRotation(), s.targetRotation, k));
+        }
     }
 }
 
@@ -152,15 +174,21 @@ void Network::AfterLateUpdate() {
     sinceSend_ += world_->time.unscaledDeltaTime;
     if (sinceSend_ < sendInterval) return;
     sinceSend_ = 0;
+    // Only what moved since it was last sent, the root in world space and parts locally.
+    auto send = [&](net::NetId id, net::PartIndex part, NetworkView::Synced& s, const Vector3& p, const Quaternion& q) {
+        if ((p - s.sentPosition).SqrMagnitude() < 1e-8f && std::abs(Quaternion::Dot(q, s.sentRotation)) > 0.999999f)
+            return;
+        s.sentPosition = p;
+        s.sentRotation = q;
+        client_->SendTransform(id, ToNet(p), ToNet(q), part);
+    };
     for (auto& [id, ref] : views_) {
         NetworkView* v = ref.Get();
         if (!v || !v->mine_) continue;
-        Vector3 p = v->transform().Position();
-        Quaternion q = v->transform().Rotation();
-        if ((p - v->sentPosition_).SqrMagnitude() < 1e-8f && Quaternion::Dot(q, v->sentRotation_) > 0.999999f) continue;
-        v->sentPosition_ = p;
-        v->sentRotation_ = q;
-        client_->SendTransform(id, ToNet(p), ToNet(q));
+        send(id, net::kRootPart, v->root_, v->transform().Position(), v->transform().Rotation());
+        for (size_t i = 0; i < v->parts_.size(); ++i)
+            if (Transform* t = v->parts[i].Get())
+                send(id, net::PartIndex(i + 1), v->parts_[i], t->LocalPosition(), t->LocalRotation());
     }
 }
 
@@ -191,7 +219,16 @@ void Network::OnObjectCreated(const net::NetObject& o) {
     Entity* e = engine::Instantiate(*t, FromNet(o.position), FromNet(o.rotation));
     if (!e) return;
     e->name += " (remote)";
-    Attach(*e, o.id, o.owner, false);
+    NetworkView* v = Attach(*e, o.id, o.owner, false);
+    if (!v) return;
+    // Parts that moved before this client joined start where the owner has them.
+    for (const net::NetPart& p : o.parts) {
+        if (p.part == net::kRootPart || p.part > v->parts_.size()) continue;
+        if (Transform* part = v->parts[p.part - 1].Get()) {
+            part->SetLocalPosition(FromNet(p.position));
+            part->SetLocalRotation(FromNet(p.rotation).Normalized());
+        }
+    }
 }
 
 void Network::OnObjectDestroyed(net::NetId id) {
@@ -201,14 +238,29 @@ void Network::OnObjectDestroyed(net::NetId id) {
     views_.erase(it);
 }
 
-void Network::OnTransform(net::NetId id, net::NetVec3 position, net::NetQuat rotation) {
+NetworkView* Network::RemoteView(net::NetId id) {
     auto it = views_.find(id);
-    if (it == views_.end()) return;
+    if (it == views_.end()) return nullptr;
     NetworkView* v = it->second.Get();
-    if (!v || v->mine_) return;
-    v->targetPosition_ = FromNet(position);
-    v->targetRotation_ = FromNet(rotation).Normalized();
-    v->hasTarget_ = true;
+    return v && !v->mine_ ? v : nullptr;
+}
+
+void Network::OnTransform(net::NetId id, net::NetVec3 position, net::NetQuat rotation) {
+    NetworkView* v = RemoteView(id);
+    if (!v) return;
+    v->root_.targetPosition = FromNet(position);
+    v->root_.targetRotation = FromNet(rotation).Normalized();
+    v->root_.hasTarget = true;
+}
+
+void Network::OnPartTransform(net::NetId id, net::PartIndex part, net::NetVec3 position, net::NetQuat rotation) {
+    NetworkView* v = RemoteView(id);
+    // A part this copy's template does not list is ignored: the owner may run other content.
+    if (!v || part == net::kRootPart || part > v->parts_.size()) return;
+    NetworkView::Synced& s = v->parts_[part - 1];
+    s.targetPosition = FromNet(position);
+    s.targetRotation = FromNet(rotation).Normalized();
+    s.hasTarget = true;
 }
 
 void Network::OnRpc(net::NetId target, const std::string& op, const net::RpcArg& arg, net::PlayerId sender) {

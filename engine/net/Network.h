@@ -21,21 +21,29 @@ public:
     bool IsMine() const { return mine_; }
     uint32_t ViewId() const { return id_; }
     uint32_t Owner() const { return owner_; }
-    // Calls `op` on this object's behaviours on the chosen clients.
+    // Calls `op` on this object's behaviours on the chosen clients; only on an object this client owns.
     void RPC(std::string_view op, net::RpcTarget target, const Value& arg = {});
-    REFLECT(NetworkView) {}
+
+    // Transforms below the root that move on their own (a player's body, its head): their
+    // poses relative to their parents travel with the root's, so the others see them move.
+    List<Ref<Transform>> parts;
+    REFLECT(NetworkView) { c.FIELD(parts); }
 
 private:
     friend class Network;
+    // One pose kept in step: the root's (world) or a part's (local).
+    struct Synced {
+        Vector3 targetPosition;
+        Quaternion targetRotation;
+        bool hasTarget = false;
+        Vector3 sentPosition;
+        Quaternion sentRotation;
+    };
     uint32_t id_ = 0;
     uint32_t owner_ = 0;
     bool mine_ = true;
-    // Following a remote owner's transform.
-    Vector3 targetPosition_;
-    Quaternion targetRotation_;
-    bool hasTarget_ = false;
-    Vector3 sentPosition_;
-    Quaternion sentRotation_;
+    Synced root_;
+    std::vector<Synced> parts_;  // one per entry of `parts`
 };
 
 // The per-world connection to a room.
@@ -80,6 +88,8 @@ private:
     void OnObjectCreated(const net::NetObject& object) override;
     void OnObjectDestroyed(net::NetId id) override;
     void OnTransform(net::NetId id, net::NetVec3 position, net::NetQuat rotation) override;
+    void OnPartTransform(net::NetId id, net::PartIndex part, net::NetVec3 position, net::NetQuat rotation) override;
+    NetworkView* RemoteView(net::NetId id);
     void OnRpc(net::NetId target, const std::string& op, const net::RpcArg& arg, net::PlayerId sender) override;
     void Notify(std::string_view op, const Value& arg = {});
     NetworkView* Attach(Entity& e, net::NetId id, net::PlayerId owner, bool mine);

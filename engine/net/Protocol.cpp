@@ -71,6 +71,7 @@ const char* DropReasonText(uint32_t code) {
     case DropReason::JoinRefused: return "the server refused the join";
     case DropReason::ServerStopping: return "the server is shutting down";
     case DropReason::HelloTimeout: return "no join request in time";
+    case DropReason::AddressFull: return "the server holds as many connections from this address as it takes";
     }
     return "disconnected for an unknown reason";
 }
@@ -91,15 +92,16 @@ void PutF32(uint8_t* out, float f) {
 }
 }  // namespace
 
-void PutTransformEntry(uint8_t* out, NetId id, const NetVec3& p, const NetQuat& q) {
+void PutTransformEntry(uint8_t* out, NetId id, PartIndex part, const NetVec3& p, const NetQuat& q) {
     Put32(out, id);
-    PutF32(out + 4, p.x);
-    PutF32(out + 8, p.y);
-    PutF32(out + 12, p.z);
-    PutF32(out + 16, q.x);
-    PutF32(out + 20, q.y);
-    PutF32(out + 24, q.z);
-    PutF32(out + 28, q.w);
+    out[4] = part;
+    PutF32(out + 5, p.x);
+    PutF32(out + 9, p.y);
+    PutF32(out + 13, p.z);
+    PutF32(out + 17, q.x);
+    PutF32(out + 21, q.y);
+    PutF32(out + 25, q.z);
+    PutF32(out + 29, q.w);
 }
 
 void ByteWriter::U16(uint16_t v) {
@@ -234,8 +236,8 @@ std::vector<uint8_t> EncodeMoves(std::span<const MoveRequest> moves) {
     w.U8(uint8_t(n));
     w.Bytes().resize(2 + n * kTransformEntrySize);
     for (size_t i = 0; i < n; ++i)
-        PutTransformEntry(w.Bytes().data() + 2 + i * kTransformEntrySize, moves[i].id, moves[i].position,
-                          moves[i].rotation);
+        PutTransformEntry(w.Bytes().data() + 2 + i * kTransformEntrySize, moves[i].id, moves[i].part,
+                          moves[i].position, moves[i].rotation);
     return w.Take();
 }
 
@@ -321,6 +323,7 @@ bool DecodeRequests(std::span<const uint8_t> packet, std::vector<RoomRequest>& o
         for (size_t i = 0; i < count; ++i) {
             MoveRequest m;
             m.id = r.U32();
+            m.part = r.U8();
             m.position = r.Vec3();
             m.rotation = r.Quat();
             out.push_back(m);
@@ -358,8 +361,8 @@ std::vector<uint8_t> EncodeTransforms(std::span<const TransformEvent> transforms
     w.U8(uint8_t(n));
     w.Bytes().resize(2 + n * kTransformEntrySize);
     for (size_t i = 0; i < n; ++i)
-        PutTransformEntry(w.Bytes().data() + 2 + i * kTransformEntrySize, transforms[i].id, transforms[i].position,
-                          transforms[i].rotation);
+        PutTransformEntry(w.Bytes().data() + 2 + i * kTransformEntrySize, transforms[i].id, transforms[i].part,
+                          transforms[i].position, transforms[i].rotation);
     return w.Take();
 }
 
@@ -403,6 +406,12 @@ std::vector<uint8_t> EncodeEvent(const RoomEvent& event) {
                        w.Vec3(c.object.position);
                        w.Quat(c.object.rotation);
                        w.I32(c.object.group);
+                       w.U8(uint8_t(std::min<size_t>(c.object.parts.size(), kMaxPartsInSnapshot)));
+                       for (size_t i = 0; i < std::min<size_t>(c.object.parts.size(), kMaxPartsInSnapshot); ++i) {
+                           w.U8(c.object.parts[i].part);
+                           w.Vec3(c.object.parts[i].position);
+                           w.Quat(c.object.parts[i].rotation);
+                       }
                    },
                    [&](const ObjectDestroyedEvent& d) {
                        w.U8(uint8_t(MessageType::ObjectDestroyed));
@@ -484,6 +493,18 @@ bool DecodeEvents(std::span<const uint8_t> packet, std::vector<RoomEvent>& out, 
         c.object.position = r.Vec3();
         c.object.rotation = r.Quat();
         c.object.group = r.I32();
+        size_t parts = r.U8();
+        for (size_t i = 0; i < parts && r.Ok(); ++i) {
+            NetPart p;
+            p.part = r.U8();
+            p.position = r.Vec3();
+            p.rotation = r.Quat();
+            if (r.Ok() && p.part == kRootPart) {
+                error = "ObjectCreated message lists the root among its parts";
+                return false;
+            }
+            c.object.parts.push_back(p);
+        }
         if (!Finish(r, type, error)) return false;
         out.push_back(std::move(c));
         return true;
@@ -502,6 +523,7 @@ bool DecodeEvents(std::span<const uint8_t> packet, std::vector<RoomEvent>& out, 
         for (size_t i = 0; i < count; ++i) {
             TransformEvent t;
             t.id = r.U32();
+            t.part = r.U8();
             t.position = r.Vec3();
             t.rotation = r.Quat();
             out.push_back(t);

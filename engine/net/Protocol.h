@@ -31,12 +31,14 @@ enum class MessageType : uint8_t {
 
 // Transforms travel in batches so one datagram carries many; a batch stays under a typical
 // MTU so the unreliable channel never has to fragment.
-inline constexpr size_t kTransformEntrySize = 4 + 12 + 16;
+inline constexpr size_t kTransformEntrySize = 4 + 1 + 12 + 16;
 inline constexpr size_t kMaxTransformsPerPacket = 32;
+// Parts an object's snapshot carries at most (a count byte).
+inline constexpr size_t kMaxPartsInSnapshot = 255;
 
-// Writes one transform entry (id, position, rotation) as the batches carry it, at `out`,
+// Writes one transform entry (id, part, position, rotation) as the batches carry it, at `out`,
 // which must have kTransformEntrySize bytes.
-void PutTransformEntry(uint8_t* out, NetId id, const NetVec3& position, const NetQuat& rotation);
+void PutTransformEntry(uint8_t* out, NetId id, PartIndex part, const NetVec3& position, const NetQuat& rotation);
 
 // ENet disconnect codes the server sends, so the client can say why it was dropped.
 enum class DropReason : uint32_t {
@@ -45,6 +47,7 @@ enum class DropReason : uint32_t {
     JoinRefused = 2,
     ServerStopping = 3,
     HelloTimeout = 4,
+    AddressFull = 5,
 };
 const char* DropReasonText(uint32_t code);
 

@@ -20,6 +20,20 @@ bool Finite(const NetVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 bool Finite(const NetQuat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+uint64_t PendingKey(NetId id, PartIndex part) { return (uint64_t(id) << 8) | part; }
+
+// Keeps the latest pose of a part in the object's view.
+void StorePart(NetObject& object, PartIndex part, const NetVec3& position, const NetQuat& rotation) {
+    if (part == kRootPart) {
+        object.position = position;
+        object.rotation = rotation;
+        return;
+    }
+    auto it = std::find_if(object.parts.begin(), object.parts.end(), [&](const NetPart& p) { return p.part == part; });
+    if (it == object.parts.end()) it = object.parts.insert(object.parts.end(), NetPart{part});
+    it->position = position;
+    it->rotation = rotation;
+}
 }  // namespace
 
 bool RoomClient::NameOk(const char* call, const char* what, const std::string& name, size_t max,
@@ -93,15 +107,20 @@ void RoomClient::DestroyObject(NetId id) {
     }
     if (it->second.object.owner == self_) --ownObjects_;
     objects_.erase(it);
-    if (auto p = pendingIndex_.find(id); p != pendingIndex_.end()) {
-        // Leave a hole the flush skips, so the other indices stay valid.
-        pendingMoves_[p->second].id = kNoObject;
-        pendingIndex_.erase(p);
-    }
+    DropPendingMoves(id);
     SendRequest(DestroyRequest{id});
 }
 
-void RoomClient::SendTransform(NetId id, NetVec3 position, NetQuat rotation) {
+void RoomClient::DropPendingMoves(NetId id) {
+    for (MoveRequest& m : pendingMoves_) {
+        if (m.id != id) continue;
+        // Leave a hole the flush skips, so the other indices stay valid.
+        pendingIndex_.erase(PendingKey(m.id, m.part));
+        m.id = kNoObject;
+    }
+}
+
+void RoomClient::SendTransform(NetId id, NetVec3 position, NetQuat rotation, PartIndex part) {
     // Sent every frame by movers: a client that is not (yet) in a room or an object the master
     // just removed is no error worth a line per frame.
     if (state_ != ClientState::Joined) return;
@@ -116,13 +135,17 @@ void RoomClient::SendTransform(NetId id, NetVec3 position, NetQuat rotation) {
         Log::Errorf("room client: SendTransform(0x{:08x}): position or rotation is not finite", id);
         return;
     }
-    it->second.object.position = position;
-    it->second.object.rotation = rotation;
-    auto [slot, added] = pendingIndex_.try_emplace(id, pendingMoves_.size());
+    if (part > limits_.maxPartsPerObject) {
+        Log::Errorf("room client: SendTransform(0x{:08x}): part {} is beyond the {} parts an object has", id, part,
+                    limits_.maxPartsPerObject);
+        return;
+    }
+    StorePart(it->second.object, part, position, rotation);
+    auto [slot, added] = pendingIndex_.try_emplace(PendingKey(id, part), pendingMoves_.size());
     if (added)
-        pendingMoves_.push_back(MoveRequest{id, position, rotation});
+        pendingMoves_.push_back(MoveRequest{id, position, rotation, part});
     else
-        pendingMoves_[slot->second] = MoveRequest{id, position, rotation};
+        pendingMoves_[slot->second] = MoveRequest{id, position, rotation, part};
 }
 
 void RoomClient::SendRpc(NetId target, const std::string& op, const RpcArg& arg, RpcTarget to) {
@@ -136,9 +159,17 @@ void RoomClient::SendRpc(NetId target, const std::string& op, const RpcArg& arg,
                     limits_.maxRpcStringLength);
         return;
     }
-    if (target != kNoObject && !objects_.count(target)) {
-        Log::Warningf("room client: SendRpc({:?}): no object 0x{:08x} in the room", op, target);
-        return;
+    if (target != kNoObject) {
+        auto it = objects_.find(target);
+        if (it == objects_.end()) {
+            Log::Warningf("room client: SendRpc({:?}): no object 0x{:08x} in the room", op, target);
+            return;
+        }
+        if (it->second.object.owner != self_) {
+            Log::Errorf("room client: SendRpc({:?}): object 0x{:08x} belongs to player {}; only its owner calls it", op,
+                        target, it->second.object.owner);
+            return;
+        }
     }
     SendRequest(RpcRequest{target, op, arg, to});
 }
@@ -244,18 +275,18 @@ void RoomClient::Apply(const RoomEvent& event) {
                        if (it == objects_.end()) return;
                        if (it->second.object.owner == self_) --ownObjects_;
                        objects_.erase(it);
-                       if (auto p = pendingIndex_.find(e.id); p != pendingIndex_.end()) {
-                           pendingMoves_[p->second].id = kNoObject;
-                           pendingIndex_.erase(p);
-                       }
+                       DropPendingMoves(e.id);
                        if (listener_) listener_->OnObjectDestroyed(e.id);
                    },
                    [&](const TransformEvent& e) {
                        auto it = objects_.find(e.id);
                        if (it == objects_.end()) return;
-                       it->second.object.position = e.position;
-                       it->second.object.rotation = e.rotation;
-                       if (listener_) listener_->OnTransform(e.id, e.position, e.rotation);
+                       StorePart(it->second.object, e.part, e.position, e.rotation);
+                       if (!listener_) return;
+                       if (e.part == kRootPart)
+                           listener_->OnTransform(e.id, e.position, e.rotation);
+                       else
+                           listener_->OnPartTransform(e.id, e.part, e.position, e.rotation);
                    },
                    [&](const RpcEvent& e) {
                        if (listener_) listener_->OnRpc(e.target, e.op, e.arg, e.sender);

@@ -51,9 +51,11 @@ public:
     NetId CreateObject(const std::string& templateName, NetVec3 position, NetQuat rotation, int group = 0);
     // Owner or master only. Removed here at once; the others get OnObjectDestroyed.
     void DestroyObject(NetId id);
-    // Owner or master only; unreliable, and only the latest per object between polls is sent.
-    void SendTransform(NetId id, NetVec3 position, NetQuat rotation);
-    // `target` is an object of the room or kNoObject for a call on the room itself.
+    // Owner or master only; unreliable, and only the latest per object and part between polls is
+    // sent. Part 0 is the root (world pose); parts 1 and up are poses relative to their parent.
+    void SendTransform(NetId id, NetVec3 position, NetQuat rotation, PartIndex part = kRootPart);
+    // `target` is an object this client owns, or kNoObject for a call on the room itself; the
+    // room drops a member that calls another's object.
     void SendRpc(NetId target, const std::string& op, const RpcArg& arg, RpcTarget to);
 
     // Every object this client knows (its own and the others'), in creation order.
@@ -88,6 +90,7 @@ private:
         uint64_t order;
     };
     NetId AllocateId();
+    void DropPendingMoves(NetId id);
 
     RoomListener* listener_ = nullptr;
     RoomLimits limits_;
@@ -101,7 +104,8 @@ private:
     uint32_t nextSerial_ = 1;
     size_t ownObjects_ = 0;
     std::vector<MoveRequest> pendingMoves_;
-    std::unordered_map<NetId, size_t> pendingIndex_;
+    // Key: id and part (PendingKey).
+    std::unordered_map<uint64_t, size_t> pendingIndex_;
 };
 
 // A client for `address`: the loopback room for "", "loopback" or "loopback:..." (see

@@ -22,7 +22,10 @@ public:
     virtual void OnObjectCreated(const NetObject& object) {}
     // Another player's object went away, or the master destroyed one of ours.
     virtual void OnObjectDestroyed(NetId id) {}
+    // The root's new world pose.
     virtual void OnTransform(NetId id, NetVec3 position, NetQuat rotation) {}
+    // A moving part's new pose relative to its parent (part 1 and up).
+    virtual void OnPartTransform(NetId id, PartIndex part, NetVec3 position, NetQuat rotation) {}
     virtual void OnRpc(NetId target, const std::string& op, const RpcArg& arg, PlayerId sender) {}
 };
 

@@ -10,7 +10,7 @@
 // hub passes them as values; the network transport encodes them (Protocol.h).
 namespace engine::net {
 
-inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kProtocolVersion = 2;
 
 // ---- client to room
 struct JoinRequest {
@@ -32,6 +32,7 @@ struct MoveRequest {
     NetId id = kNoObject;
     NetVec3 position;
     NetQuat rotation;
+    PartIndex part = kRootPart;
 };
 struct RpcRequest {
     NetId target = kNoObject;  // kNoObject: a call on the room rather than on one object
@@ -70,6 +71,7 @@ struct TransformEvent {
     NetId id = kNoObject;
     NetVec3 position;
     NetQuat rotation;
+    PartIndex part = kRootPart;
 };
 struct RpcEvent {
     NetId target = kNoObject;

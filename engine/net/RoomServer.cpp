@@ -9,13 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/net/EnetSupport.h"
 #include "engine/net/Protocol.h"
+#include "engine/net/TransformBatch.h"
 
 namespace engine::net {
 
 namespace {
 constexpr int kIdleWaitMs = 50;
-// Each round reads up to 256 datagrams (ENet's own limit per call).
-constexpr int kMaxReadRounds = 16;
+// Service calls per Service(), each reading up to 256 datagrams (ENet's own limit per call).
+constexpr int kMaxServiceCalls = 16;
 constexpr auto kHelloCheckPeriod = std::chrono::milliseconds(250);
 // ENet reassembles packets up to this size before we see them; our own, smaller limit is
 // checked per packet. Outgoing join snapshots may exceed our limit, so this stays larger.
@@ -24,8 +25,14 @@ constexpr size_t kEnetWaitingLimit = 256 * 1024;
 }  // namespace
 
 RoomServer::RoomServer(RoomServerOptions options)
-    : options_(std::move(options)), core_(*this, options_.limits, options_.acceptTemplate) {
+    : options_(std::move(options)),
+      core_(*this, options_.limits, options_.acceptTemplate),
+      unreadable_("unreadable datagrams", options_.logLinesPerInterval,
+                  std::chrono::milliseconds(options_.logIntervalMs)),
+      refusals_("refused connections", options_.logLinesPerInterval, std::chrono::milliseconds(options_.logIntervalMs)),
+      drops_("dropped peers", options_.logLinesPerInterval, std::chrono::milliseconds(options_.logIntervalMs)) {
     options_.maxConnections = std::clamp<size_t>(options_.maxConnections, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    options_.maxPeersPerAddress = std::max<size_t>(options_.maxPeersPerAddress, 1);
 }
 
 RoomServer::~RoomServer() { Stop(); }
@@ -102,24 +109,33 @@ int RoomServer::Service(int timeoutMs) {
         r = enet_host_service(host_, &event, enet_uint32(std::max(timeoutMs, 0)));
     }
     // Everything that has arrived is handled before anything is sent, so forwarded
-    // transforms share datagrams. Bounded, so a flood cannot hold back the sending.
+    // transforms share datagrams. One service call reads every datagram waiting (up to 256);
+    // ENet ends a call early only at a connect or disconnect, or at a datagram it cannot read
+    // (larger than its buffer, say), which is gone then: only those call it again, a bounded
+    // number of times, so a flood cannot hold back the sending.
     int handled = 0;
-    for (int round = 0; r > 0 && round < kMaxReadRounds; ++round) {
-        do {
-            HandleEvent(event);
-            ++handled;
-        } while ((r = enet_host_check_events(host_, &event)) > 0);
-        if (r == 0) r = enet_host_service(host_, &event, 0);
+    for (int call = 1;; ++call) {
+        bool again = r < 0;
+        if (r < 0) {
+            if (unreadable_.Allow(Clock::now()))
+                Log::Error("room server: a datagram could not be read (larger than 4096 bytes, or a socket error)");
+        } else {
+            while (r > 0) {
+                again = again || event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+                HandleEvent(event);
+                ++handled;
+                r = enet_host_check_events(host_, &event);
+            }
+        }
+        if (!again || call >= kMaxServiceCalls || !host_) break;
+        r = enet_host_service(host_, &event, 0);
     }
-    if (r > 0) {
-        HandleEvent(event);
-        ++handled;
-    }
-    if (r < 0) Log::Error("room server: network error while servicing the socket");
     now = Clock::now();
+    unreadable_.Tick(now);
+    refusals_.Tick(now);
+    drops_.Tick(now);
     CheckHelloTimeouts(now);
-    FlushTransforms(now);
-    enet_host_flush(host_);
+    if (!FlushTransforms(now)) enet_host_flush(host_);
     return handled;
 }
 
@@ -152,22 +168,7 @@ void RoomServer::HandleEvent(const ENetEvent& event) {
     if (index >= slots_.size()) return;
     Slot& slot = slots_[index];
     switch (event.type) {
-    case ENET_EVENT_TYPE_CONNECT: {
-        if (slot.peer) LeaveRoom(index);
-        uint32_t generation = slot.generation + 1;
-        slot = Slot{};
-        slot.generation = generation;
-        slot.peer = event.peer;
-        slot.connectedAt = Clock::now();
-        slot.address = FormatAddress(event.peer->address);
-        auto timeout = enet_uint32(std::max(options_.peerTimeoutMs, 1));
-        enet_peer_timeout(event.peer, 0, timeout, timeout);
-        // ENet drops unreliable packets when round trips grow; a batching server stretches
-        // round trips on purpose, and transforms are already rate-bounded here.
-        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-        break;
-    }
+    case ENET_EVENT_TYPE_CONNECT: Accept(index, event.peer); break;
     case ENET_EVENT_TYPE_RECEIVE:
         if (slot.peer == event.peer && !slot.dropped) HandlePacket(index, event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
@@ -184,13 +185,42 @@ void RoomServer::HandleEvent(const ENetEvent& event) {
     }
 }
 
+void RoomServer::Accept(size_t index, ENetPeer* peer) {
+    Slot& slot = slots_[index];
+    if (slot.peer) LeaveRoom(index);
+    uint32_t generation = slot.generation + 1;
+    slot = Slot{};
+    slot.generation = generation;
+    // Peers on their way out still hold an ENet slot, so they count.
+    size_t same = size_t(std::count_if(slots_.begin(), slots_.end(),
+                                       [&](const Slot& s) { return s.peer && s.host == peer->address.host; }));
+    if (same >= options_.maxPeersPerAddress) {
+        if (refusals_.Allow(Clock::now()))
+            Log::Errorf("peer={} refused: this address already holds {} connections", FormatAddress(peer->address),
+                        same);
+        enet_peer_disconnect_now(peer, uint32_t(DropReason::AddressFull));
+        return;
+    }
+    slot.peer = peer;
+    slot.connectedAt = Clock::now();
+    slot.host = peer->address.host;
+    slot.address = FormatAddress(peer->address);
+    auto timeout = enet_uint32(std::max(options_.peerTimeoutMs, 1));
+    enet_peer_timeout(peer, 0, timeout, timeout);
+    // ENet drops unreliable packets when round trips grow; a batching server stretches
+    // round trips on purpose, and transforms are already rate-bounded here.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 void RoomServer::HandlePacket(size_t index, const uint8_t* data, size_t length) {
     if (length > options_.limits.maxPacketSize) {
         Drop(index, uint32_t(DropReason::Violation),
              fmt::format("packet of {} bytes is larger than {}", length, options_.limits.maxPacketSize));
         return;
     }
-    std::vector<RoomRequest> requests;
+    // Kept between packets, so a batch of moves costs no allocation.
+    std::vector<RoomRequest>& requests = requests_;
+    requests.clear();
     std::string error;
     if (!DecodeRequests(std::span(data, length), requests, error)) {
         Drop(index, uint32_t(DropReason::Violation), "malformed message: " + error);
@@ -242,10 +272,13 @@ void RoomServer::LeaveRoom(size_t index) {
 void RoomServer::Drop(size_t index, uint32_t reason, const std::string& why) {
     Slot& slot = slots_[index];
     auto seat = core_.SeatOf(IdOf(index));
-    if (seat)
+    if (!drops_.Allow(Clock::now())) {
+        // held back; counted in the summary
+    } else if (seat) {
         Log::Errorf("peer={} player={} {}", slot.address, seat->player, why);
-    else
+    } else {
         Log::Errorf("peer={} {}", slot.address, why);
+    }
     LeaveRoom(index);
     slot.dropped = true;
     // The slot is freed when ENet reports the disconnect; until then its packets are ignored.
@@ -269,7 +302,7 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
     if (auto* t = std::get_if<TransformEvent>(&event)) {
         // Encoded once, copied to each recipient's batch.
         uint8_t entry[kTransformEntrySize];
-        PutTransformEntry(entry, t->id, t->position, t->rotation);
+        PutTransformEntry(entry, t->id, t->part, t->position, t->rotation);
         for (ConnectionId c : to) {
             size_t index = size_t(c & 0xFFFF);
             Slot* slot = SlotOf(c);
@@ -291,10 +324,11 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
-void RoomServer::FlushTransforms(Clock::time_point now) {
-    if (pendingSlots_.empty()) return;
-    if (now < FlushDue()) return;
+bool RoomServer::FlushTransforms(Clock::time_point now) {
+    if (pendingSlots_.empty()) return false;
+    if (now < FlushDue()) return false;
     lastFlush_ = now;
+    batch_.Clear();
     for (uint32_t index : pendingSlots_) {
         Slot& slot = slots_[index];
         if (!slot.peer || slot.dropped) {
@@ -304,16 +338,22 @@ void RoomServer::FlushTransforms(Clock::time_point now) {
         size_t entries = slot.pending.size() / kTransformEntrySize;
         for (size_t i = 0; i < entries; i += kMaxTransformsPerPacket) {
             size_t n = std::min(kMaxTransformsPerPacket, entries - i);
+            const uint8_t* from = slot.pending.data() + i * kTransformEntrySize;
+            if (useBatchSend_ && batch_.Add(*slot.peer, kTransformChannel, from, n)) continue;
             ENetPacket* packet = enet_packet_create(nullptr, 2 + n * kTransformEntrySize, 0);
             if (!packet) break;
             packet->data[0] = uint8_t(MessageType::Transforms);
             packet->data[1] = uint8_t(n);
-            std::memcpy(packet->data + 2, slot.pending.data() + i * kTransformEntrySize, n * kTransformEntrySize);
+            std::memcpy(packet->data + 2, from, n * kTransformEntrySize);
             if (enet_peer_send(slot.peer, kTransformChannel, packet) != 0) enet_packet_destroy(packet);
         }
         slot.pending.clear();
     }
     pendingSlots_.clear();
+    // What ENet holds goes first: a create must reach a client before the object's moves.
+    enet_host_flush(host_);
+    if (!batch_.Send(host_->socket)) useBatchSend_ = false;
+    return true;
 }
 
 }  // namespace engine::net

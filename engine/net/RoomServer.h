@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/LogLimiter.h"
+#include "engine/net/TransformBatch.h"
 #include "engine/net/RoomServerCore.h"
 
 typedef struct _ENetHost ENetHost;
@@ -19,25 +21,31 @@ struct RoomServerOptions {
     TemplateValidator acceptTemplate;
     size_t maxConnections = 1024;  // ENet allows at most 4095
     // Transforms are forwarded in batches: one datagram per client per batch instead of one
-    // per update. A batch leaves at once when the last one left long enough ago, so a quiet
-    // room forwards without delay. The spacing is at least transformBatchMs, and wide enough
-    // that the transform datagrams stay under transformDatagramsPerSecond: a full room trades
-    // a few milliseconds of delay for a bounded cost, since every datagram is a system call.
-    // The default keeps a full room of 64 movers at 15 Hz near 40 ms of server CPU a second
-    // on loopback (bench/RoomBench.cpp), at about 20 ms of added delay there; rooms of up to
-    // a dozen players wait under 4 ms.
+    // per update, all of a batch in one system call. A batch leaves at once when the last one
+    // left long enough ago, so a quiet room forwards without delay. The spacing is at least
+    // transformBatchMs, and wide enough that the transform datagrams stay under
+    // transformDatagramsPerSecond: a full room trades a little delay for a bounded cost. The
+    // default spaces a full room of 64 at 4 ms and rooms of up to 16 players at 1 ms;
+    // bench/RoomBench.cpp reports the delay and the server's CPU of a full room together.
     int transformBatchMs = 1;
-    int transformDatagramsPerSecond = 3000;
+    int transformDatagramsPerSecond = 16000;
     // A peer that connects but asks to join nothing is dropped after this long.
     int helloTimeoutMs = 5000;
     // A client that stops acknowledging for this long is dropped.
     int peerTimeoutMs = 10000;
+    // Connections from one IPv4 address beyond this many are refused at once, so that one host
+    // cannot take every slot; a few users behind one router still fit.
+    size_t maxPeersPerAddress = 8;
+    // Lines that anyone on the network can cause (unreadable datagrams, refused connections,
+    // dropped peers): at most this many of each kind per interval, then one summary line.
+    size_t logLinesPerInterval = 50;
+    int logIntervalMs = 10000;
 };
 
 // The network room server: ENet in front of RoomServerCore. Logs one line per join
 // ("join room=Park player=2 name=QAV"), per leave ("leave room=Park player=2") and per
 // refused request ("peer=127.0.0.1:50123 ..."), and drops the peer that sent a malformed or
-// refused message; its room goes on.
+// refused message; its room goes on. Lines a stranger can cause are rate-limited.
 //
 // Single-threaded: Service/Run and the inspection calls belong to one thread. RequestStop()
 // may be called from any thread or a signal handler; Stop() from any thread.
@@ -74,6 +82,7 @@ private:
         bool joined = false;
         bool dropped = false;
         std::chrono::steady_clock::time_point connectedAt{};
+        uint32_t host = 0;  // IPv4 address, as ENet keeps it
         std::string address;
         std::vector<uint8_t> pending;  // encoded transform entries waiting for the next batch
     };
@@ -81,12 +90,15 @@ private:
 
     void Send(std::span<const ConnectionId> to, const RoomEvent& event) override;
     void HandleEvent(const ENetEvent& event);
+    void Accept(size_t index, ENetPeer* peer);
     void HandlePacket(size_t index, const uint8_t* data, size_t length);
     void Drop(size_t index, uint32_t reason, const std::string& why);
     void LeaveRoom(size_t index);
     ConnectionId IdOf(size_t index) const;
     Slot* SlotOf(ConnectionId id);
-    void FlushTransforms(Clock::time_point now);
+    // Sends the batch of transforms if it is due, after everything else ENet holds; true when it
+    // did (and flushed ENet).
+    bool FlushTransforms(Clock::time_point now);
     void CheckHelloTimeouts(Clock::time_point now);
     Clock::time_point FlushDue() const;
 
@@ -96,8 +108,14 @@ private:
     uint16_t port_ = 0;
     std::vector<Slot> slots_;
     std::vector<uint32_t> pendingSlots_;
+    std::vector<RoomRequest> requests_;
+    TransformBatch batch_;
+    bool useBatchSend_ = true;  // off for good if the system has no sendmmsg
     Clock::time_point lastFlush_{};
     Clock::time_point nextHelloCheck_{};
+    LogLimiter unreadable_;
+    LogLimiter refusals_;
+    LogLimiter drops_;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> running_{false};
 };

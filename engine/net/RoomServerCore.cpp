@@ -193,6 +193,9 @@ RequestResult RoomServerCore::Move(ConnectionId from, const MoveRequest& request
     Room& room = *seat->room;
     if (!Finite(request.position) || !Finite(request.rotation))
         return RequestResult::Violate(fmt::format("transform of object {}: not finite", Id(request.id)));
+    if (request.part > limits_.maxPartsPerObject)
+        return RequestResult::Violate(fmt::format("transform of object {}: part {} is beyond the {} parts an object has",
+                                                  Id(request.id), request.part, limits_.maxPartsPerObject));
     auto it = room.objects.find(request.id);
     // Unknown: destroyed meanwhile, or the transform overtook its create on another channel.
     if (it == room.objects.end()) return RequestResult::Ok();
@@ -200,9 +203,18 @@ RequestResult RoomServerCore::Move(ConnectionId from, const MoveRequest& request
     if (object.owner != seat->player && room.master != seat->player)
         return RequestResult::Violate(fmt::format("transform of object {} of player {}: player {} is neither owner nor master",
                                                   Id(request.id), object.owner, seat->player));
-    object.position = request.position;
-    object.rotation = request.rotation;
-    sink_.Send(Recipients(room, seat->player), TransformEvent{request.id, request.position, request.rotation});
+    if (request.part == kRootPart) {
+        object.position = request.position;
+        object.rotation = request.rotation;
+    } else {
+        auto part = std::find_if(object.parts.begin(), object.parts.end(),
+                                 [&](const NetPart& p) { return p.part == request.part; });
+        if (part == object.parts.end()) part = object.parts.insert(object.parts.end(), NetPart{request.part});
+        part->position = request.position;
+        part->rotation = request.rotation;
+    }
+    sink_.Send(Recipients(room, seat->player),
+               TransformEvent{request.id, request.position, request.rotation, request.part});
     return RequestResult::Ok();
 }
 
@@ -215,7 +227,16 @@ RequestResult RoomServerCore::Rpc(ConnectionId from, const RpcRequest& request) 
     if (auto* s = std::get_if<std::string>(&request.arg); s && s->size() > limits_.maxRpcStringLength)
         return RequestResult::Violate(fmt::format("remote call {}: string argument of {} bytes is longer than {}",
                                                   Quote(request.op), s->size(), limits_.maxRpcStringLength));
-    if (request.target != kNoObject && !room.objects.count(request.target)) return RequestResult::Ok();
+    if (request.target != kNoObject) {
+        auto it = room.objects.find(request.target);
+        if (it == room.objects.end()) return RequestResult::Ok();
+        // A call runs the named operation on every copy of the object: only its owner may
+        // make one, or any member could drive another user's objects.
+        if (it->second.object.owner != seat->player)
+            return RequestResult::Violate(fmt::format("remote call {} on object {} of player {}: player {} is not the owner",
+                                                      Quote(request.op), Id(request.target), it->second.object.owner,
+                                                      seat->player));
+    }
 
     RpcEvent event{request.target, request.op, request.arg, seat->player};
     switch (request.to) {

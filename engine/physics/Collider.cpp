@@ -184,3 +184,10 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 }
 
 }  // namespace engine
+
+namespace engine {
+int64_t Collider::StepsInWorld() const {
+    if (!phys_ || !phys_->world) return 0;
+    return phys_->world->StepCount() - phys_->joinedStep;
+}
+}  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Entity.h"
@@ -44,6 +45,9 @@ public:
     // The shape as it would be built now, from the fields and the transform.
     virtual void Describe(detail::ShapeDesc& out) const = 0;
     detail::ColliderState* PhysicsState() const { return phys_; }
+    // Physics steps run since the collider joined the world (0 until the first, and while it is
+    // out of it): a contact in its first step found it where it appeared, not where it moved.
+    int64_t StepsInWorld() const;
 
 protected:
     friend class PhysicsWorld;

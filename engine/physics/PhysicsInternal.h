@@ -69,6 +69,7 @@ struct ColliderState {
     Transform* parent = nullptr;                // to notice re-parenting
     bool inWorld = false;
     int group = 0, mask = 0;
+    int64_t joinedStep = 0;  // the world's step count when it joined: contacts from the next step on
     bool validShape() const { return shape != nullptr; }
 };
 

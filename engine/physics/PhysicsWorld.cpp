@@ -234,6 +234,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     s->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
     s->trigger = c.isTrigger && !s->controller;
     s->parent = c.transform().Parent();
+    s->joinedStep = steps_;
     c.phys_ = s;
     colliders_.push_back(s);
     c.Describe(s->desc);

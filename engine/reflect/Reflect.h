@@ -55,7 +55,7 @@ private:
 //   struct PosSave : Behaviour { float x = 0; REFLECT(PosSave) { c.FIELD(x); } };
 #define REFLECT(T)                                 \
 public:                                            \
-    using Self = T;                                \
+    using Self [[maybe_unused]] = T;               \
     friend struct ::engine::HookAccess;            \
     static const ::engine::TypeInfo& StaticType(); \
     static void Reflect([[maybe_unused]] ::engine::ClassBuilder<T>& c)
@@ -64,8 +64,8 @@ public:                                            \
 #define OP(m) Op(#m, &Self::m)
 
 // Gives a record its field list: `struct Waypoint { Ref<Entity> gameObject; RECORD(Waypoint) { c.FIELD(gameObject); } };`
-#define RECORD(T)   \
-    using Self = T; \
+#define RECORD(T)                    \
+    using Self [[maybe_unused]] = T; \
     static void Reflect([[maybe_unused]] ::engine::RecordBuilder<T>& c)
 
 // Inside a class: says that a member named like an engine hook (engine/reflect/Hooks.inc) but

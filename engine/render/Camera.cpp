@@ -27,6 +27,11 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
+Event<Camera*>& Camera::OnPreCullAll() {
+    static Event<Camera*> callbacks;
+    return callbacks;
+}
+
 const std::vector<Camera*>& Camera::AllCameras() { return World::Current().Get<RenderSystem>().Cameras(); }
 
 void Camera::Awake() {

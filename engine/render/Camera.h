@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Event.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Plane.h"
@@ -45,6 +46,9 @@ public:
     // The enabled cameras of the current world, in the order they were enabled.
     static const std::vector<Camera*>& AllCameras();
     static int AllCamerasCount() { return int(AllCameras().size()); }
+    // Process-wide callbacks run for every camera before it culls, once per camera per frame
+    // (drawn or not), before the camera's own pre-cull hook. Safe to change inside a call.
+    static Event<Camera*>& OnPreCullAll();
 
     // From the pixel rect, unless set; the target texture's size counts when there is one.
     float Aspect() const;

@@ -76,6 +76,9 @@ void RenderSystem::BeforeRender() {
     for (ObjectHandle ch : cams) {
         auto* cam = static_cast<Camera*>(ch.Get());
         if (!cam || !cam->IsActiveAndEnabled()) continue;
+        Camera::OnPreCullAll().Raise(cam);
+        cam = static_cast<Camera*>(ch.Get());
+        if (!cam || !cam->IsActiveAndEnabled()) continue;
         cam->entity().DispatchHook(Hook::OnPreCull, cam);
         cam = static_cast<Camera*>(ch.Get());
         if (!cam) continue;

@@ -15,8 +15,9 @@ class TrailRenderer;
 
 // The render side of a world: enabled cameras and renderers, particle systems and trails.
 // Before rendering each frame it advances particles and trails, then, for each enabled
-// camera in depth order, raises OnPreCull, OnWillRenderObject on the objects of the renderers
-// it sees, OnPreRender and OnPostRender; visibility changes raise OnBecameVisible/Invisible.
+// camera in depth order, raises the process-wide Camera::OnPreCullAll callbacks, OnPreCull,
+// OnWillRenderObject on the objects of the renderers it sees, OnPreRender and OnPostRender;
+// visibility changes raise OnBecameVisible/Invisible.
 class RenderSystem : public Subsystem {
 public:
     // Used by particles' gravity modifier; the physics module keeps it equal to its gravity.

@@ -64,6 +64,8 @@ class Texture2D : public Texture {
 public:
     Texture2D() = default;
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipmap = false);
+    // Colour space: true for data (noise, masks) that must not be read as sRGB.
+    bool linear = false;
 
     void SetPixel(int x, int y, const Color& c);
     // Outside the texture the wrap mode decides which pixel is read.

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Light.h"  // TextAnchor, FontStyle
 #include "engine/render/Texture.h"
 
@@ -19,6 +20,7 @@ namespace engine {
 struct GUIStyleState {
     Color textColor = Color::White();
     std::shared_ptr<Texture> background;
+    RECORD(GUIStyleState) { c.FIELD(textColor).FIELD(background); }
 };
 
 class GUIStyle {
@@ -32,6 +34,18 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = false;
     bool richText = true;
+    // Scene data writes a style as {"fontSize": 18, "normal": {"textColor": [0, 0, 0, 1]}, ...}.
+    RECORD(GUIStyle) {
+        c.FIELD(name)
+            .FIELD(normal)
+            .FIELD(hover)
+            .FIELD(active)
+            .FIELD(fontSize)
+            .FIELD(fontStyle)
+            .FIELD(alignment)
+            .FIELD(wordWrap)
+            .FIELD(richText);
+    }
 };
 
 struct GUISkin {

@@ -1,5 +1,5 @@
 # Runs one scenario script through vrpark: cmake -DVRPARK=... -DSCRIPT=... -DCONTENT=... -DFIXTURES=...
-# -DWORK=... -P RunScenario.cmake. The run gets a fresh work folder with its own settings file and
+# -DWORK=... [-DSEED=N] -P RunScenario.cmake. The run gets a fresh work folder with its own settings file and
 # data folder, and no console. A first line "# args: ..." adds vrpark arguments, in which @FIXTURES@,
 # @CONTENT@ and @WORK@ stand for those folders. The test fails when vrpark exits non-zero.
 cmake_policy(VERSION 3.25)
@@ -24,6 +24,10 @@ endif()
 set(content_args --content "${CONTENT}")
 if("--content" IN_LIST extra)
   set(content_args "")
+endif()
+# A fixed seed, unless the script asks for its own.
+if(DEFINED SEED AND NOT "--seed" IN_LIST extra)
+  list(APPEND content_args --seed ${SEED})
 endif()
 
 # Nothing the app writes may land in the user's own data folder.

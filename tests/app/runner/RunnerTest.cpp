@@ -138,9 +138,24 @@ TEST_F(RunnerTest, EachCheckHoldsOrSaysWhatItFound) {
         {"expect button Fire1 held", S::Failed, "'Fire1' is released"},
         {"expect key space released", S::Ok, ""},
         {"expect key space down", S::Failed, "'space' is released"},
+        {"expect enabled Probe RunnerProbe", S::Ok, ""},
+        {"expect disabled Probe RunnerProbe", S::Failed, "RunnerProbe on 'Probe' is enabled"},
+        {"expect enabled Door RunnerProbe", S::Failed, "'World/House/Door' has no RunnerProbe"},
+        {"expect enabled Ghost RunnerProbe", S::Failed, "no object 'Ghost'"},
+        {"expect enabled Probe", S::Error, "wrong arguments"},
         {"expect url example.com/park", S::Ok, ""},
         {"expect url elsewhere", S::Failed, "the addresses opened are: https://example.com/park"},
+        {"expect mesh Crate vertices 24 triangles 12", S::Ok, ""},
+        {"expect mesh Crate vertices 24 triangles 13", S::Failed, "'Crate' mesh 'Cube' has 24 vertices and 12 triangles"},
+        {"expect mesh Crate collider vertices 121 triangles 200", S::Ok, ""},
+        {"expect mesh Crate collider vertices 24 triangles 12", S::Failed, "collider mesh 'Plane' has 121 vertices"},
+        {"expect mesh Crate collider none", S::Failed, "collides through the mesh 'Plane'"},
+        {"expect mesh Bare collider none", S::Ok, ""},
+        {"expect mesh Bare vertices 0 triangles 0", S::Failed, "'Bare' has no mesh filter with a mesh"},
+        {"expect mesh Ghost vertices 1 triangles 1", S::Failed, "no object 'Ghost'"},
         // malformed checks
+        {"expect mesh Crate vertices 24", S::Error, "wrong arguments"},
+        {"expect mesh Crate vertices x triangles 1", S::Error, "wrong arguments"},
         {"expect near Door 1 2", S::Error, "wrong arguments"},
         {"expect near Door 1 2 3 x", S::Error, "'x' is not a number"},
         {"expect count Enemy many", S::Error, "'many' is not a count"},
@@ -185,6 +200,11 @@ TEST_F(RunnerTest, GoodAndMalformedLines) {
         {"wait -1", S::Error},
         {"wait soon", S::Error},
         {"wait 1 2", S::Error},
+        {"wait 1e300", S::Error},
+        {"wait 10000001", S::Error},
+        {"wait nan", S::Error},
+        {"wait inf", S::Error},
+        {"hold w 1e300", S::Error},
         {"frames 3", S::Ok},
         {"frames 2.5", S::Error},
         {"frames -1", S::Error},
@@ -266,6 +286,40 @@ TEST_F(RunnerTest, GoodAndMalformedLines) {
     EXPECT_EQ(r.Finish(), 1);
 }
 
+// Infinity is no number's neighbour: a check against a value that is not finite holds only for the
+// same value, written "inf", "-inf" or "nan".
+TEST_F(RunnerTest, AFieldThatIsNotFiniteMatchesOnlyItsOwnValue) {
+    struct Case {
+        float speed;
+        const char* want;
+        bool holds;
+    } cases[] = {
+        {INFINITY, "3", false},   {INFINITY, "1e300", false}, {INFINITY, "inf", true}, {INFINITY, "-inf", false},
+        {-INFINITY, "-inf", true}, {NAN, "nan", true},        {NAN, "0", false},       {2.5f, "inf", false},
+        {2.5f, "nan", false},
+    };
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(r.Execute("load Probe additive").IsOk());
+    auto* probe = r.FindObject("Probe")->GetComponent<RunnerProbe>();
+    for (const Case& c : cases) {
+        probe->speed = c.speed;
+        std::string line = std::string("expect field Probe RunnerProbe.speed ") + c.want;
+        EXPECT_EQ(r.Execute(line).IsOk(), c.holds) << c.speed << " against " << c.want;
+    }
+}
+
+TEST_F(RunnerTest, AScriptThatCannotBeReadIsAnError) {
+    for (std::string script : {(work / "none.vrs").string(), work.string()}) {
+        RunnerOptions o = Options();
+        o.script = script;
+        std::ostringstream text;
+        Runner r(o, text);
+        EXPECT_EQ(r.Run(nullptr), 1) << script;
+        EXPECT_EQ(r.Errors(), 1) << script;
+    }
+}
+
 TEST_F(RunnerTest, AFailingScriptRunsToItsEndAndExitsNonZero) {
     RunnerOptions o = Options();
     o.script = kFixture + "/failing.vrs";
@@ -302,23 +356,56 @@ TEST_F(RunnerTest, QuitStopsTheRunAfterThatFrame) {
     RunnerOptions o = Options();
     o.script = Script("load Quit\nframes 10\nexpect scene Nowhere\nwait 5\n");
     Runner r(o, out);
-    EXPECT_EQ(r.Run(nullptr), 0);
+    EXPECT_EQ(r.Run(nullptr), 1) << "lines that never ran are no success";
     EXPECT_EQ(r.FramesRun(), 3);
     EXPECT_EQ(r.Failures(), 0) << "the lines after the quit do not run";
+    EXPECT_EQ(r.NotRun(), 2);
     int quitLines = 0, skipped = 0;
     for (const LogLine& l : r.LogLines()) {
         quitLines += l.text.find("Application quit in frame 3") != std::string::npos;
-        skipped += l.text.find("2 more lines of") != std::string::npos;
+        skipped += l.text.find("2 more lines of") != std::string::npos && l.level == LogLevel::Error;
     }
     EXPECT_EQ(quitLines, 1);
     EXPECT_EQ(skipped, 1);
+    EXPECT_NE(out.str().find("; 2 lines not run"), std::string::npos) << out.str();
+}
+
+// A run that stops before its script's end fails unless the script expected the app's quit there.
+TEST_F(RunnerTest, OnlyAnExpectedQuitMayLeaveLinesUnrun) {
+    struct Case {
+        const char* what;
+        const char* script;
+        std::optional<int64_t> frames;
+        int exit, notRun, passed, failed;
+    } cases[] = {
+        {"the quit expected, then checks", "load Quit\nframes 10\nexpect quit\nexpect scene Quit\n", {}, 0, 0, 2, 0},
+        {"a frame after the expected quit", "load Quit\nframes 10\nexpect quit\nwait 1\nexpect scene Quit\n", {},
+         1, 1, 2, 0},
+        {"checks before an expected quit do not run", "load Quit\nframes 10\nexpect scene Quit\nexpect quit\n", {},
+         1, 1, 1, 0},
+        {"no quit came", "frames 3\nexpect quit\n", {}, 1, 0, 0, 1},
+        {"the quit command is not the app's", "quit\nexpect quit\n", {}, 1, 0, 0, 1},
+        {"a bound cut the script", "frames 3\nframes 10\nexpect scene Nowhere\n", 5, 1, 1, 0, 0},
+        {"a bound after the script", "frames 3\n", 5, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RunnerOptions o = Options();
+        o.frames = c.frames;
+        o.script = Script(c.script);
+        std::ostringstream text;
+        Runner r(o, text);
+        EXPECT_EQ(r.Run(nullptr), c.exit) << c.what << ":\n" << text.str();
+        EXPECT_EQ(r.NotRun(), c.notRun) << c.what;
+        EXPECT_EQ(r.Passed(), c.passed) << c.what;
+        EXPECT_EQ(r.Failures(), c.failed) << c.what;
+    }
 }
 
 TEST_F(RunnerTest, ABoundEndsTheScriptOrIsRunOut) {
     {
         RunnerOptions o = Options();
         o.frames = 5;
-        o.script = Script("frames 3\nframes 10\nexpect scene Nowhere\n");
+        o.script = Script("frames 3\nframes 10\n");
         Runner r(o, out);
         EXPECT_EQ(r.Run(nullptr), 0);
         EXPECT_EQ(r.FramesRun(), 5);
@@ -469,6 +556,10 @@ TEST_F(RunnerTest, CommandLineOptions) {
         {{"vrpark", "--frames", "10", "--script", "s.vrs", "--settings", "x.db"}, -1},
         {{"vrpark", "--fps", "0"}, 1},
         {{"vrpark", "--seconds", "-1"}, 1},
+        {{"vrpark", "--seconds", "nan"}, 1},
+        {{"vrpark", "--seconds", "inf"}, 1},
+        {{"vrpark", "--seconds", "1e20"}, 1},
+        {{"vrpark", "--seconds", "0"}, 1},
         {{"vrpark", "--frames", "many"}, 1},
         {{"vrpark", "--wobble"}, 1},
         {{"vrpark", "--help"}, 0},

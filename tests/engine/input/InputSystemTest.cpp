@@ -282,3 +282,74 @@ TEST(InputSystem, ScreenSizeChangesWithALogLine) {
     Screen::SetSleepTimeout(Screen::kNeverSleep);
     EXPECT_EQ(Screen::SleepTimeout(), -1);
 }
+
+// A tap is one thing everywhere: for its frame the pointer's button 0, "Fire1" and the headset's
+// trigger all go down, whether it came from the viewer's trigger or a screen touch.
+TEST(InputSystem, ATapIsThePointersButtonFire1AndTheTriggerForOneFrame) {
+    struct Case {
+        const char* what;
+        const char* map;  // null: the built-in map
+        int source;       // 0 the viewer's trigger, 1 a touch, 2 the mouse
+        bool trigger;     // the headset's trigger follows
+    } cases[] = {
+        {"the viewer's trigger", nullptr, 0, true},
+        {"a touch", nullptr, 1, true},
+        {"a map whose Fire1 has no mouse button", R"({"axes": [{"name": "Fire1", "positive": "left ctrl"}]})", 0, true},
+        {"the mouse is no tap", nullptr, 2, false},
+    };
+    for (const Case& c : cases) {
+        Rig r(c.map);
+        r.in.SetMousePosition({5, 5});
+        r.w.Step(kFrame);
+        if (c.source == 0) {
+            r.in.SetTrigger(true);
+            r.in.SetTrigger(false);
+        } else if (c.source == 1) {
+            r.in.Tap({300, 200});
+        } else {
+            r.in.SetMouseButton(0, true);
+            r.in.SetMouseButton(0, false);
+        }
+        r.w.Step(kFrame);
+        bool fire1Mouse = c.map == nullptr || c.source != 2;
+        EXPECT_TRUE(Input::GetMouseButtonDown(0)) << c.what;
+        EXPECT_TRUE(Input::GetMouseButton(0)) << c.what;
+        EXPECT_TRUE(Input::GetKeyDown(KeyCode::Mouse0)) << c.what;
+        EXPECT_TRUE(Input::AnyKeyDown()) << c.what;
+        EXPECT_EQ(Input::GetButtonDown("Fire1"), fire1Mouse) << c.what;
+        EXPECT_EQ(Input::GetAxisRaw("Fire1"), fire1Mouse ? 1.0f : 0.0f) << c.what;
+        EXPECT_EQ(Headset::TriggerDown(), c.trigger) << c.what;
+        EXPECT_EQ(Input::MousePosition().x, c.source == 1 ? 300 : 5) << c.what << ": a touch moves the pointer";
+        r.w.Step(kFrame);
+        EXPECT_TRUE(Input::GetMouseButtonUp(0)) << c.what;
+        EXPECT_FALSE(Input::GetMouseButton(0)) << c.what;
+        EXPECT_EQ(Input::GetButtonUp("Fire1"), fire1Mouse) << c.what;
+        EXPECT_EQ(Headset::TriggerUp(), c.trigger) << c.what;
+        r.w.Step(kFrame);
+        EXPECT_FALSE(Input::GetButton("Fire1") || Input::GetMouseButtonUp(0) || Headset::TriggerHeld()) << c.what;
+        EXPECT_EQ(Input::MousePosition().x, c.source == 1 ? 300 : 5) << c.what << ": the pointer stays";
+    }
+}
+
+TEST(InputSystem, AHeldTouchHoldsTheTapAndMovesThePointerAsItMoves) {
+    Rig r;
+    Touch t;
+    t.position = {100, 50};
+    r.in.SetTouches({t});
+    r.w.Step(kFrame);
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+    EXPECT_TRUE(Headset::TriggerDown());
+    t.phase = TouchPhase::Moved;
+    t.position = {120, 60};
+    r.in.SetTouches({t});
+    r.w.Step(kFrame);
+    EXPECT_TRUE(Input::GetButton("Fire1"));
+    EXPECT_FALSE(Input::GetButtonDown("Fire1"));
+    EXPECT_EQ(Input::MouseDelta(), Vector2(20, 10));
+    t.phase = TouchPhase::Canceled;
+    r.in.SetTouches({t});
+    r.w.Step(kFrame);
+    EXPECT_TRUE(Input::GetButtonUp("Fire1"));
+    EXPECT_TRUE(Headset::TriggerUp());
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}

@@ -138,3 +138,57 @@ TEST(Network, RefusedConnectionIsReportedToTheScene) {
     EXPECT_FALSE(a.Net().IsConnected());
     EXPECT_EQ(a.Net().Instantiate("Avatar", {}, Quaternion::Identity()), nullptr);
 }
+
+// A player whose walking moves a child, not the root: the listed parts travel with the root's
+// pose, relative to their parents; what is not listed stays where the template put it.
+const char* kWalker = R"({"name":"Walker","components":[{"type":"NetworkView","parts":[{"ref":1},{"ref":2}]}],
+    "children":[{"id":1,"name":"Body","children":[{"id":2,"name":"Head","position":[0,1.7,0]},
+                                                 {"name":"Arm","position":[0.3,1.2,0]}]}]})";
+
+TEST(Network, MovingPartsOfANetworkedObjectReachTheOthersAndLateJoiners) {
+    App a("Walkers"), b("Walkers");
+    for (App* app : {&a, &b}) app->w.Get<TemplateStore>().AddFromJson("Walker", kWalker);
+    a.Go();
+    a.Step(2);
+    b.Go();
+    StepBoth(a, b, 2);
+    ASSERT_TRUE(b.Net().IsConnected());
+
+    a.w.MakeCurrent();
+    Entity* mine = a.Net().Instantiate("Walker", {0, 0, -8}, Quaternion::Identity());
+    ASSERT_NE(mine, nullptr);
+    StepBoth(a, b, 2);
+    a.w.MakeCurrent();
+    Transform* body = Find("Walker/Body") ? &Find("Walker/Body")->transform() : nullptr;
+    ASSERT_NE(body, nullptr);
+    body->SetLocalPosition({3, 0, 0});
+    body->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    body->Find("Head")->SetLocalRotation(Quaternion::Euler(20, 30, 0));
+    body->Find("Arm")->SetLocalPosition({9, 9, 9});
+    StepBoth(a, b, 30);
+
+    b.w.MakeCurrent();
+    Entity* copy = Find("Walker (remote)");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR((copy->transform().Position() - Vector3(0, 0, -8)).Magnitude(), 0, 1e-4f) << "the root stayed";
+    Transform& copyBody = *copy->transform().Find("Body");
+    EXPECT_NEAR((copyBody.Position() - Vector3(3, 0, -8)).Magnitude(), 0, 0.01f) << "the body walked 3 m";
+    EXPECT_GT(Quaternion::Dot(copyBody.LocalRotation(), Quaternion::Euler(0, 90, 0)), 0.9999f) << "and turned";
+    EXPECT_GT(std::abs(Quaternion::Dot(copyBody.Find("Head")->LocalRotation(), Quaternion::Euler(20, 30, 0))),
+              0.9999f)
+        << "the head turned";
+    EXPECT_NEAR(copyBody.Find("Arm")->LocalPosition().x, 0.3f, 1e-5f) << "an unlisted child is not sent";
+
+    // A user who joins now sees the body where it is, before it moves again.
+    App c("Walkers");
+    c.w.Get<TemplateStore>().AddFromJson("Walker", kWalker);
+    c.Go();
+    for (int i = 0; i < 3; ++i) {
+        a.Step();
+        c.Step();
+    }
+    c.w.MakeCurrent();
+    Entity* late = Find("Walker (remote)");
+    ASSERT_NE(late, nullptr);
+    EXPECT_NEAR((late->transform().Find("Body")->Position() - Vector3(3, 0, -8)).Magnitude(), 0, 1e-4f);
+}

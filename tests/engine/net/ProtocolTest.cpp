@@ -18,6 +18,7 @@ std::vector<RoomRequest> SampleRequests() {
         CreateRequest{MakeNetId(3, 9), "Balloon", {1.5f, -2, 3}, {0, 0.7071f, 0, 0.7071f}, -5},
         DestroyRequest{0xdeadbeef},
         MoveRequest{MakeNetId(1, 1), {1, 2, 3}, {0, 0, 0, 1}},
+        MoveRequest{MakeNetId(1, 1), {0, 0, 3}, {0, 1, 0, 0}, 2},
         RpcRequest{kNoObject, "Fire", {}, RpcTarget::All},
         RpcRequest{7, "SetOn", true, RpcTarget::Others},
         RpcRequest{7, "Score", int32_t(-123456), RpcTarget::MasterClient},
@@ -34,8 +35,11 @@ std::vector<RoomEvent> SampleEvents() {
         PlayerLeftEvent{5},
         MasterChangedEvent{2},
         ObjectCreatedEvent{NetObject{MakeNetId(2, 4), 2, "QAV", {0, 1, 0}, {0, 0, 0, 1}, 0}},
+        ObjectCreatedEvent{NetObject{MakeNetId(2, 4), 2, "QAV", {0, 1, 0}, {0, 0, 0, 1}, 0,
+                                     {{1, {0, 0, 3}, {0, 0, 0, 1}}, {2, {0, 1.7f, 3}, {0, 0.5f, 0, 0.8f}}}}},
         ObjectDestroyedEvent{MakeNetId(2, 4)},
         TransformEvent{MakeNetId(2, 4), {9, 8, 7}, {0.5f, 0.5f, 0.5f, 0.5f}},
+        TransformEvent{MakeNetId(2, 4), {0, 0, 3}, {0, 0, 0, 1}, 1},
         RpcEvent{MakeNetId(2, 4), "Hit", int32_t(3), 1},
         RpcEvent{kNoObject, "Msg", std::string(1024, 'm'), 1},
     };
@@ -69,10 +73,20 @@ TEST(Protocol, FieldsAreLittleEndianAtFixedOffsets) {
     EXPECT_EQ(b, (Bytes{0x03, 0x44, 0x33, 0x22, 0x11}));
     Bytes hello = EncodeRequest(JoinRequest{"P", "Q"});
     EXPECT_EQ(hello, (Bytes{0x01, kProtocolVersion, 1, 0, 'P', 1, 0, 'Q'}));
-    Bytes move = EncodeRequest(MoveRequest{1, {1.0f, 0, 0}, {}});
+    Bytes move = EncodeRequest(MoveRequest{1, {1.0f, 0, 0}, {}, 3});
     ASSERT_EQ(move.size(), 2 + kTransformEntrySize);
-    EXPECT_EQ(move[1], 1);                                 // count
-    EXPECT_EQ(Bytes(move.begin() + 6, move.begin() + 10), (Bytes{0x00, 0x00, 0x80, 0x3f}));  // 1.0f
+    EXPECT_EQ(move[1], 1);  // count
+    EXPECT_EQ(move[6], 3);  // part
+    EXPECT_EQ(Bytes(move.begin() + 7, move.begin() + 11), (Bytes{0x00, 0x00, 0x80, 0x3f}));  // 1.0f
+}
+
+TEST(Protocol, ASnapshotThatListsTheRootAmongItsPartsIsMalformed) {
+    Bytes b = EncodeEvent(ObjectCreatedEvent{NetObject{MakeNetId(2, 4), 2, "QAV", {}, {}, 0, {{0, {}, {}}}}});
+    std::vector<RoomEvent> out;
+    std::string error;
+    EXPECT_FALSE(DecodeEvents(b, out, error));
+    EXPECT_NE(error.find("lists the root among its parts"), std::string::npos) << error;
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(Protocol, DecodedValuesMatchWhatWasEncoded) {

@@ -182,13 +182,28 @@ TEST_P(RoomClientTest, RpcCarriesEveryArgumentKindTargetAndSender) {
     NetId ball = a.client->CreateObject("Ball", {}, {});
     ASSERT_TRUE(H().PumpUntil([&] { return b.rec.Created(ball); }));
     const RpcArg args[] = {RpcArg{}, RpcArg{true}, RpcArg{int32_t(-42)}, RpcArg{1.5f}, RpcArg{std::string(1024, 'x')}};
-    for (const RpcArg& arg : args) b.client->SendRpc(ball, "Hit", arg, RpcTarget::Others);
-    ASSERT_TRUE(H().PumpUntil([&] { return a.rec.CallCount("Hit") == 5; }));
+    for (const RpcArg& arg : args) a.client->SendRpc(ball, "Hit", arg, RpcTarget::Others);
+    ASSERT_TRUE(H().PumpUntil([&] { return b.rec.CallCount("Hit") == 5; }));
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(a.rec.calls[i].arg, args[i]) << i;
-        EXPECT_EQ(a.rec.calls[i].target, ball);
-        EXPECT_EQ(a.rec.calls[i].sender, b.client->LocalPlayer());
+        EXPECT_EQ(b.rec.calls[i].arg, args[i]) << i;
+        EXPECT_EQ(b.rec.calls[i].target, ball);
+        EXPECT_EQ(b.rec.calls[i].sender, a.client->LocalPlayer());
     }
+}
+
+TEST_P(RoomClientTest, CallOnAnotherMembersObjectIsRefusedBeforeItLeaves) {
+    LogCapture log;
+    Peer& a = H().Join("Anna");
+    Peer& b = H().Join("Bert");
+    NetId ball = a.client->CreateObject("Ball", {}, {});
+    ASSERT_TRUE(H().PumpUntil([&] { return b.rec.Created(ball); }));
+    b.client->SendRpc(ball, "Quit", {}, RpcTarget::All);
+    b.client->SendRpc(kNoObject, "Marker", {}, RpcTarget::All);
+    ASSERT_TRUE(H().PumpUntil([&] { return a.rec.GotCall("Marker"); }));
+    EXPECT_FALSE(a.rec.GotCall("Quit"));
+    EXPECT_FALSE(b.rec.GotCall("Quit"));
+    EXPECT_EQ(log.Count("only its owner calls it", LogLevel::Error), 1);
+    EXPECT_EQ(b.client->State(), ClientState::Joined) << "a well-behaved client is not dropped";
 }
 
 TEST_P(RoomClientTest, MasterLeavingPassesMasterToLongestPresentAndDestroysItsObjects) {
@@ -360,7 +375,7 @@ TEST_P(RoomClientTest, ListenerMayCreateInsideOnJoinedRoomAndDisconnectInsideACa
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RoomClientTest, ::testing::Values("loopback", "enet"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& row) { return row.param; });
 
 }  // namespace
 }  // namespace engine::net::test

@@ -101,12 +101,19 @@ TEST_F(RoomServerCoreTest, EachIsRefusedWithAReasonChangesNothingAndTheRoomServe
          "neither owner nor master"},
         {"move by non-owner non-master", 3, [](auto& t) { return MoveRequest{t.aObj_, {1, 1, 1}, {}}; },
          "neither owner nor master"},
+        {"part beyond the limit", 1, [](auto& t) { return MoveRequest{t.aObj_, {}, {}, 17}; },
+         "part 17 is beyond the 16 parts"},
+        {"part to infinity", 1, [](auto& t) { return MoveRequest{t.aObj_, {0, NAN, 0}, {}, 1}; }, "not finite"},
         {"move to infinity", 1, [](auto& t) { return MoveRequest{t.aObj_, {INFINITY, 0, 0}, {}}; }, "not finite"},
         {"long op", 2, [&](auto&) { return RpcRequest{kNoObject, S(65), {}, RpcTarget::All}; },
          "operation name of 65 bytes"},
         {"empty op", 2, [](auto&) { return RpcRequest{kNoObject, "", {}, RpcTarget::All}; }, "empty operation name"},
         {"long string arg", 2, [&](auto&) { return RpcRequest{kNoObject, "Say", S(1025), RpcTarget::All}; },
          "string argument of 1025 bytes is longer than 1024"},
+        {"rpc on another's object", 3, [](auto& t) { return RpcRequest{t.aObj_, "Quit", {}, RpcTarget::All}; },
+         "is not the owner"},
+        {"rpc by the master on another's object", 1,
+         [](auto& t) { return RpcRequest{t.bObj_, "Quit", {}, RpcTarget::Others}; }, "is not the owner"},
         {"second join", 2, [](auto&) { return JoinRequest{"Other", "B"}; }, "already in room \"Park\""},
     };
     for (const ViolationCase& k : cases) {
@@ -244,10 +251,23 @@ TEST_F(RoomServerCoreTest, TransformsGoToEveryoneButTheSenderAndUpdateTheSnapsho
     EXPECT_TRUE(sink_.To<TransformEvent>(2).empty());
     EXPECT_EQ(sink_.To<TransformEvent>(1).size(), 1u);
     EXPECT_EQ(sink_.To<TransformEvent>(3).size(), 1u);
+    // A moving part travels in the same update, and the snapshot keeps the latest of each part.
+    ASSERT_TRUE(core_.Move(2, {bObj_, {0, 0, 1}, {}, 1}).ok());
+    ASSERT_TRUE(core_.Move(2, {bObj_, {0, 0, 3}, {}, 1}).ok());
+    ASSERT_TRUE(core_.Move(2, {bObj_, {0, 1.7f, 0}, {}, 16}).ok());
+    auto toA = sink_.To<TransformEvent>(1);
+    ASSERT_EQ(toA.size(), 4u);
+    EXPECT_EQ(toA[2].part, 1);
+    EXPECT_EQ(toA[2].position.z, 3);
     ASSERT_TRUE(core_.Join(4, {"Park", "late"}).ok());
     auto late = sink_.To<ObjectCreatedEvent>(4);
     ASSERT_EQ(late.size(), 2u);
     EXPECT_EQ(late[1].object.position.y, 5);
+    ASSERT_EQ(late[1].object.parts.size(), 2u);
+    EXPECT_EQ(late[1].object.parts[0].part, 1);
+    EXPECT_EQ(late[1].object.parts[0].position.z, 3);
+    EXPECT_EQ(late[1].object.parts[1].part, 16);
+    EXPECT_TRUE(late[0].object.parts.empty());
     EXPECT_EQ(sink_.To<JoinedEvent>(4)[0].players.size(), 4u);
 }
 

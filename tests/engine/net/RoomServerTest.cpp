@@ -1,6 +1,10 @@
 #include "engine/net/RoomServer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <random>
@@ -87,6 +91,9 @@ TEST_F(RoomServerTest, RefusedRequestDropsOnlyThatPeerWithOneErrorLine) {
          "neither owner nor master"},
         {"move by non-owner non-master",
          [](PlayerId, NetId obj) { return EncodeRequest(MoveRequest{obj, {5, 5, 5}, {}}); }, "neither owner nor master"},
+        {"remote call on another player's object",
+         [](PlayerId, NetId obj) { return EncodeRequest(RpcRequest{obj, "Quit", {}, RpcTarget::Others}); },
+         "is not the owner"},
         {"oversized template name",
          [](PlayerId self, NetId) {
              return EncodeRequest(CreateRequest{MakeNetId(self, 1), std::string(300, 'T'), {}, {}, 0});
@@ -128,6 +135,7 @@ TEST_F(RoomServerTest, RefusedRequestDropsOnlyThatPeerWithOneErrorLine) {
         EXPECT_NE(a_->client->FindObject(aObj_), nullptr);
         EXPECT_EQ(h_->Server().Core().ObjectsIn("Park").size(), 1u);
         ExpectStillServing();
+        EXPECT_FALSE(a_->rec.GotCall("Quit") || b_->rec.GotCall("Quit")) << "a refused call reaches nobody";
     }
 }
 
@@ -222,6 +230,69 @@ TEST_F(RoomServerTest, FuzzedPacketsFromRawPeersNeverStopTheRoom) {
     EXPECT_GE(drops, 20);
     EXPECT_GT(sent, 100);
     EXPECT_EQ(h_->Server().Core().PlayersIn("Park").size(), 2u) << "only the good clients remain";
+}
+
+TEST(RoomServerAddressCap, ConnectionsBeyondThePerAddressCapAreRefusedAtOnce) {
+    LogCapture log;
+    RoomServerOptions o = ParkOptions();
+    o.maxPeersPerAddress = 2;
+    EnetHarness h(o);
+    ASSERT_TRUE(h.Started());
+    Peer& a = h.Join("Anna");
+    Peer& b = h.Join("Bert");
+    ASSERT_EQ(b.client->State(), ClientState::Joined);
+    Peer& c = h.Join("Cleo");
+    EXPECT_EQ(c.client->State(), ClientState::Failed);
+    ASSERT_EQ(c.rec.failures.size(), 1u);
+    EXPECT_NE(c.rec.failures[0].find("from this address"), std::string::npos) << c.rec.failures[0];
+    EXPECT_EQ(log.Count("refused: this address already holds 2 connections", LogLevel::Error), 1);
+    EXPECT_EQ(h.Server().Core().PlayersIn("Park").size(), 2u);
+    EXPECT_EQ(a.client->State(), ClientState::Joined);
+
+    // A slot freed by a leaving user is free for the next.
+    h.Remove(b);
+    ASSERT_TRUE(h.PumpUntil([&] { return h.Server().ConnectionCount() == 1; }));
+    Peer& d = h.Join("Dora");
+    EXPECT_EQ(d.client->State(), ClientState::Joined);
+}
+
+// Datagrams larger than ENet's buffer, sent without any handshake: each one used to write an
+// error line. A few lines, then one summary; the room serves on meanwhile.
+TEST(RoomServerLogFlood, UnreadableDatagramsWriteAFewLinesThenOneSummary) {
+    LogCapture log;
+    RoomServerOptions o = ParkOptions();
+    o.logLinesPerInterval = 5;
+    o.logIntervalMs = 300;
+    EnetHarness h(o);
+    ASSERT_TRUE(h.Started());
+    Peer& a = h.Join("Anna");
+    Peer& b = h.Join("Bert");
+    NetId ball = b.client->CreateObject("Ball", {}, {});
+    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.Created(ball); }));
+
+    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(h.Server().Port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<uint8_t> junk(5000, 0xAB);
+    constexpr int kBursts = 4, kPerBurst = 10;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = 0; i < kPerBurst; ++i)
+            ASSERT_EQ(sendto(sock, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                      ssize_t(junk.size()));
+        b.client->SendTransform(ball, {float(burst + 1), 0, 0}, {});
+        ASSERT_TRUE(h.PumpUntil([&] {
+            return !a.rec.transforms.empty() && a.rec.transforms.back().position.x == float(burst + 1);
+        })) << "moves still arrive between the junk";
+    }
+    close(sock);
+    EXPECT_EQ(log.Count("a datagram could not be read", LogLevel::Error), 5);
+    ASSERT_TRUE(h.PumpUntil([&] { return log.Contains("more unreadable datagrams"); }, 2000));
+    EXPECT_EQ(log.Count("room server: 35 more unreadable datagrams in 300 ms", LogLevel::Warning), 1);
+    EXPECT_EQ(a.client->State(), ClientState::Joined);
+    EXPECT_EQ(b.client->State(), ClientState::Joined);
 }
 
 TEST(RoomServerThread, RunsInAThreadUntilStopped) {

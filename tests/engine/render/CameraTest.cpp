@@ -124,6 +124,42 @@ TEST(Camera, CallbacksInDepthOrderAndOnlyForSeenRenderers) {
     EXPECT_FALSE(Find("Box")->GetComponent<MeshRenderer>()->isVisible());
 }
 
+TEST(Camera, ProcessWideCullCallbacksRunForEachCameraBeforeItsOwnPreCull) {
+    World w;
+    Calls().clear();
+    w.Scenes().LoadJsonNow(R"({"objects": [
+        {"name": "A", "components": [{"type": "Camera", "depth": 0}, {"type": "RenderProbe", "label": "a"}]},
+        {"name": "B", "components": [{"type": "Camera", "depth": 1}, {"type": "RenderProbe", "label": "b"}]}
+    ]})", "Cull");
+    auto& all = Camera::OnPreCullAll();
+    uint64_t late = 0;
+    // The first call adds a second listener and removes itself: changes inside a call wait for
+    // the next camera, and neither breaks the walk.
+    uint64_t first = 0;
+    first = all.Add([&](Camera* c) {
+        Calls().push_back("first:" + c->entity().name);
+        late = Camera::OnPreCullAll().Add([](Camera* c2) { Calls().push_back("late:" + c2->entity().name); });
+        Camera::OnPreCullAll().Remove(first);
+    });
+    uint64_t each = all.Add([](Camera* c) { Calls().push_back("each:" + c->entity().name); });
+    w.Step();
+    std::vector<std::string> frame1{"first:A", "each:A", "a.PreCull:A", "a.PreRender:A", "a.PostRender:A",
+                                    "each:B", "late:B", "b.PreCull:B", "b.PreRender:B", "b.PostRender:B"};
+    EXPECT_EQ(Calls(), frame1);
+    Calls().clear();
+    w.Step();
+    int perCamera[2] = {0, 0};
+    for (const std::string& c : Calls()) {
+        if (c == "each:A" || c == "late:A") ++perCamera[0];
+        if (c == "each:B" || c == "late:B") ++perCamera[1];
+    }
+    EXPECT_EQ(perCamera[0], 2);  // two callbacks a frame, each told its own camera
+    EXPECT_EQ(perCamera[1], 2);
+    all.Remove(each);
+    all.Remove(late);
+    EXPECT_EQ(all.Count(), 0);
+}
+
 TEST(Camera, LayerCullDistanceHidesFarRenderers) {
     World w;
     Screen::SetResolution(100, 100, false);

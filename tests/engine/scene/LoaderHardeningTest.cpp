@@ -104,7 +104,7 @@ TEST_P(LoaderGarbage, IsOneLineNamingFileObjectAndFieldAndTheFieldKeepsItsDefaul
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderGarbage, ::testing::ValuesIn(kGarbage),
-                         [](const auto& info) { return std::string(info.param.file); });
+                         [](const auto& row) { return std::string(row.param.file); });
 
 TEST(LoaderHardening, ANumberPastTheDoubleRangeIsABadFileWithItsPlaceAndTheSceneStays) {
     World w;

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad_layer", R"({"objects":[{"name":"Good","layer":40}]})", "the layer must be 0-31"},
         BadCase{"nan_position", R"({"objects":[{"name":"Good","position":[0,"x",0]}]})", "expected numbers"},
         BadCase{"missing_template", R"({"objects":[{"name":"Good"},{"template":"Nope"}]})", "no template named 'Nope'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SceneManager, SingleAdditiveAndAsyncLoadsTakeEffectAtTheEndOfTheFrame) {
     World w;

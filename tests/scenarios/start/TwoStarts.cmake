@@ -1,6 +1,6 @@
 # Two runs of vrpark on one settings file: the second start resumes where the first one ended.
-# cmake -DVRPARK=... -DCONTENT=... -DWORK=... -P TwoStarts.cmake
-foreach(v VRPARK CONTENT WORK)
+# cmake -DVRPARK=... -DCONTENT=... -DWORK=... -DSEED=N -P TwoStarts.cmake
+foreach(v VRPARK CONTENT WORK SEED)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "TwoStarts.cmake needs -D${v}=...")
   endif()
@@ -11,7 +11,7 @@ set(ENV{XDG_DATA_HOME} "${WORK}/data")
 set(ENV{HOME} "${WORK}")
 foreach(script two_starts.vrs two_starts_again.vrs.in)
   execute_process(
-    COMMAND "${VRPARK}" --content "${CONTENT}" --settings "${WORK}/settings.db"
+    COMMAND "${VRPARK}" --content "${CONTENT}" --settings "${WORK}/settings.db" --seed ${SEED}
             --script "${CMAKE_CURRENT_LIST_DIR}/${script}"
     WORKING_DIRECTORY "${WORK}"
     INPUT_FILE /dev/null
