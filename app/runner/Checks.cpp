@@ -151,6 +151,21 @@ void AddCheckCommands(const Add& add) {
         if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
         return Check(SameValue(found, Joined(a, 2)), fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
     });
+    // For values a run reaches only roughly (a steered position, a falling speed).
+    add("expect range", "expect range PATH Component.field MIN MAX", [](Runner& r, const Args& a) {
+        double lo = 0, hi = 0;
+        if (a.size() != 4) return Usage();
+        if (!ParseDouble(a[2], lo) || !ParseDouble(a[3], hi) || lo > hi)
+            return CommandResult::Error("MIN and MAX must be numbers, MIN not above MAX");
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        nlohmann::json found;
+        std::string why;
+        if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
+        if (!found.is_number()) return CommandResult::Failed(fmt::format("'{}' {} is {}, not a number", e->Path(), a[1], found.dump()));
+        double v = found.get<double>();
+        return Check(v >= lo && v <= hi, fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
+    });
     // The mesh filter's mesh, or with "collider" the mesh collider's; "collider none": the object
     // has no mesh collider with a mesh.
     add("expect mesh", "expect mesh PATH [collider] vertices N triangles M | expect mesh PATH collider none",

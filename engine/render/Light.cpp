@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Register.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -52,6 +53,11 @@ const std::vector<std::pair<std::string, FontStyle>>& EnumNames(FontStyle) {
                                                                   {"Italic", FontStyle::Italic},
                                                                   {"BoldAndItalic", FontStyle::BoldAndItalic}};
     return v;
+}
+
+void Light::OnEnable() { entity().world().Get<RenderSystem>().AddLight(this); }
+void Light::OnDisable() {
+    if (auto* rs = entity().world().Find<RenderSystem>()) rs->RemoveLight(this);
 }
 
 std::vector<Light*> Light::GetLights(LightType type, int layer) {
