@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Random.h"
 #include "engine/net/Network.h"
+#include "engine/render/FrameRecorder.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Image.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
@@ -39,7 +45,7 @@ private:
 };
 
 Runner::Runner(RunnerOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out), consoleWas_(Log::Console()) {
+    : options_(std::move(options)), out_(out), screenshot_(std::make_unique<Image>()), consoleWas_(Log::Console()) {
     if (!(options_.fps > 0) || !std::isfinite(options_.fps)) options_.fps = 60;
     // The run prints the log itself, so that a progress line never runs into a log line.
     if (options_.printLog) Log::SetConsole(false);
@@ -49,6 +55,8 @@ Runner::Runner(RunnerOptions options, std::ostream& out)
 Runner::~Runner() {
     if (started_ && !finished_) Finish();
     world_.reset();
+    window_.reset();
+    Graphics::Shutdown();
     if (started_) Content::Close();
     log_.reset();
     if (options_.printLog) Log::SetConsole(consoleWas_);
@@ -89,10 +97,20 @@ bool Runner::Start() {
     Log::Infof("Settings are kept in {}", settings);
 
     bool contentOk = Content::Open(options_.content);
+    StereoView::Reset();
+    StereoView::enabled = options_.view == "stereo";
+    if (options_.window) {
+        std::string why;
+        window_ = Window::Open("vrpark", 1280, 720, why);
+        if (!window_) Log::Warningf("No window ({}); the run goes on headless", why);
+        // What is on the screen moves at the speed of the wall clock.
+        else options_.realtime = true;
+    }
     world_ = std::make_unique<World>();
     world_->SetClock(options_.realtime ? ClockMode::RealTime : ClockMode::Virtual, 1.0f / options_.fps);
     pacedRate_ = 0;
     world_->Get<InputSystem>();
+    if (window_) window_->PumpEvents(world_->Get<InputSystem>());
     world_->Get<GuiSystem>();  // the immediate-mode GUI pass runs every frame
     world_->Scenes().sceneLoaded.Add([](Scene& s, LoadMode mode) {
         Log::Infof("Scene '{}' loaded{}", s.Name(), mode == LoadMode::Additive ? " (additive)" : "");
@@ -197,7 +215,12 @@ void Runner::StepOne() {
             world_->SetClock(ClockMode::RealTime, 1.0f / float(rate));
         }
     }
+    if (window_ && !window_->PumpEvents(input())) {
+        Stop("The window was closed; the run stops");
+        return;
+    }
     world_->Step();
+    if (window_) window_->Show(*world_);
     ++framesRun_;
     Progress();
     if (world_->QuitRequested()) {
@@ -367,8 +390,44 @@ int Runner::Finish() {
     return contentFailed_ || failed_ || errors_ || notRun_ ? 1 : 0;
 }
 
+// With a window the frames run on their own; console lines are read on a thread of their own
+// and run between two frames.
+void Runner::RunWindowed(std::istream* console) {
+    struct Queue {
+        std::mutex m;
+        std::vector<std::string> lines;
+    };
+    auto q = std::make_shared<Queue>();
+    if (console) {
+        std::thread([q, console] {
+            std::string text;
+            while (std::getline(*console, text)) {
+                std::lock_guard<std::mutex> l(q->m);
+                q->lines.push_back(text);
+            }
+        }).detach();
+    }
+    while (!stopped_) {
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> l(q->m);
+            lines.swap(q->lines);
+        }
+        for (const std::string& text : lines) {
+            if (stopped_) break;
+            ++line_;
+            Execute(text);
+        }
+        StepOne();
+    }
+}
+
 int Runner::Run(std::istream* console) {
     if (!Start()) return Finish();
+    if (window_ && options_.script.empty()) {
+        RunWindowed(console);
+        return Finish();
+    }
     if (!options_.script.empty()) {
         std::error_code ec;
         std::ifstream f;
@@ -383,6 +442,7 @@ int Runner::Run(std::istream* console) {
                 ++errors_;
             }
         }
+        if (window_) RunWindowed(nullptr);
     } else if (console) {
         RunLines(*console, "the console", options_.interactive);
     }
@@ -414,6 +474,10 @@ int ParseCommandLine(int argc, char** argv, RunnerOptions& o) {
     app.add_flag("--open-urls", o.openUrls, "Hand opened addresses to the desktop (xdg-open)");
     app.add_option("--server", o.server, "HOST:PORT of the vrpark-room server (default: the loopback room)");
     app.add_option("--seed", o.seed, "Seed of the random numbers (default: from the system's entropy)");
+    app.add_flag("--window", o.window, "Show the park in a desktop window (mouse-look, keys, game controller)");
+    app.add_option("--view", o.view, "stereo: the headset's two eyes through its lenses; mono: one view")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"stereo", "mono"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

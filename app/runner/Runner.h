@@ -15,6 +15,8 @@ namespace engine {
 class World;
 class Entity;
 class InputSystem;
+class Window;
+struct Image;
 }  // namespace engine
 
 namespace runner {
@@ -42,6 +44,10 @@ struct RunnerOptions {
     bool interactive = false;
     // The log's lines go to the run's output, between the progress line and the commands' output.
     bool printLog = true;
+    // Open a desktop window that shows every frame (and paces frames to the wall clock).
+    bool window = false;
+    // "stereo": the headset's two eyes through its lenses; "mono": one view.
+    std::string view = "mono";
 };
 
 // Reads the command line into `out`. Returns -1 to go on, else the exit status (help, bad arguments).
@@ -95,6 +101,10 @@ public:
     void ReleaseLater(std::string name, double seconds, std::function<void()> release);
     bool ReleaseNow(std::string_view name);
     int LineNumber() const { return line_; }
+    // The picture of the last `screenshot`; empty when there is none or it failed.
+    engine::Image& LastScreenshot() { return *screenshot_; }
+    // The open window, or null.
+    engine::Window* GetWindow() { return window_.get(); }
 
     int Passed() const { return passed_; }
     int Failures() const { return failed_; }
@@ -111,11 +121,14 @@ private:
     void ApplyReleases();
     void Progress();
     bool BoundReached() const;
+    void RunWindowed(std::istream* console);
 
     RunnerOptions options_;
     std::ostream& out_;
     std::unique_ptr<RunLog> log_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Image> screenshot_;
     struct Pending {
         std::string name;
         double at;

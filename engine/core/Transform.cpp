@@ -28,14 +28,13 @@ bool Finite(const Quaternion& q) {
 void RejectNonFinite(const Transform& t, const char* what) {
     Log::Errorf("Refused a {} that is not a finite number on '{}'", what, t.entity().Path());
 }
+uint64_t lastStamp = 0;  // one sequence for every world: stamps never repeat in a process
 }  // namespace
 
 void Transform::MarkDirty() {
     hasChanged = true;
-    ++changeStamp_;
-    // Descendants of a dirty transform are dirty already, and were counted when they became so:
-    // reading one cleans it and its ancestors, so a dirty transform was not read since then.
-    if (dirty_) return;
+    stamp_ = ++lastStamp;
+    if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

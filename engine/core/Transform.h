@@ -79,9 +79,13 @@ public:
     void DetachChildren();
 
     bool hasChanged = false;
-    // Counts the changes that may have moved this transform in the world (its own or an
-    // ancestor's): a cache that saw another count reads the transform again.
-    uint64_t ChangeStamp() const { return changeStamp_; }
+    // Differs from any earlier value whenever the world pose may have changed, by this
+    // transform's own move or a parent's: caches of world-space values keep it to know when
+    // to recompute. Reading it brings the world pose up to date, so the next change shows.
+    uint64_t ChangeStamp() const {
+        if (dirty_) Recompute();
+        return stamp_;
+    }
 
 private:
     friend class Entity;
@@ -99,7 +103,7 @@ private:
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
-    uint64_t changeStamp_ = 0;
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

@@ -175,6 +175,7 @@ void SceneManager::EndOfFrame() {
                 sceneUnloaded.Raise(*s);
             }
             world_.FlushDestroys();
+            SceneLoader::ResetSections();
         }
         SceneLoader loader(world_, op->path);
         Scene* raw = scene.get();
@@ -238,6 +239,7 @@ Scene* SceneManager::LoadJsonNow(std::string_view text, std::string_view name, L
     if (mode == LoadMode::Single) {
         while (!scenes_.empty()) Unload(scenes_.back().get());
         world_.FlushDestroys();
+        SceneLoader::ResetSections();
     }
     auto scene = std::make_unique<Scene>();
     scene->world_ = &world_;
