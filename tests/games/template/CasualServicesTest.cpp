@@ -12,6 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "games/template/Coins.h"
 #include "games/template/DailyReward.h"
@@ -162,6 +163,34 @@ TEST_F(CasualServicesTest, SoundCapDropsTheEighthCopyOnlyAndSkipsSoundsWithoutCl
     EXPECT_EQ(s.coin.simultaneousPlayCount, 0);
 }
 
+TEST_F(CasualServicesTest, OverlappingCopiesPlayAtHalfAndAThirdOfTheScale) {
+    Load();
+    SoundManager& s = sounds();
+    auto level = [&] {
+        std::vector<float> out(1);
+        source().GetOutputData(out, 0);
+        return out[0];
+    };
+    // A constant clip: the output is the sum of the copies' volumes.
+    auto dc = AudioClip::Create("dc", 8000, 1, 8000);
+    dc->SetData(std::vector<float>(8000, 0.25f), 0);
+    s.button.clip = dc;
+    s.PlaySound(s.button, true, 0.8f);
+    w.Step();
+    float one = level();
+    ASSERT_GT(one, 0);
+    Seconds(1.2f);
+    EXPECT_EQ(level(), 0);
+    for (int i = 0; i < 3; ++i) s.PlaySound(s.button, true, 0.8f);
+    w.Step();
+    EXPECT_NEAR(level() / one, 1 + 1.0f / 2 + 1.0f / 3, 1e-3);
+    Seconds(1.2f);
+    // Without scaling every copy plays at the full scale.
+    for (int i = 0; i < 2; ++i) s.PlaySound(s.button, false, 0.8f);
+    w.Step();
+    EXPECT_NEAR(level() / one, 2, 1e-3);
+}
+
 TEST_F(CasualServicesTest, MusicOffNeverStartsAndOnAgainResumesOnlyAPausedTrack) {
     Load();
     SoundManager& s = sounds();
@@ -225,6 +254,40 @@ TEST_F(CasualServicesTest, CharacterIndexOutsideTheListReadsAsFirstAndIsRefused)
     Settings::SetInt(CharacterManager::kCharacterKey, 9);
     EXPECT_EQ(c.CurrentCharacterIndex(), 0);
     EXPECT_EQ(c.CurrentCharacter()->name, "A");
+}
+
+TEST(CasualScreens, DailyRewardButtonOnTheStartScreenOnlyInTheFirstGameAndOnEveryGameOver) {
+    struct Case {
+        int gameCount;
+        const char* controller;  // the controller's object, or nothing
+        bool onStart, onGameOver;
+    } cases[] = {
+        {0, R"({"name":"D","components":[{"type":"DailyRewardController"}]},)", true, true},
+        {1, R"({"name":"D","components":[{"type":"DailyRewardController"}]},)", false, true},
+        {0, R"({"name":"D","components":[{"type":"DailyRewardController","disable":true}]},)", false, false},
+        {0, "", false, false},
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameManager::SetGameCount(c.gameCount);
+        w.Scenes().LoadJsonNow(fmt::format(R"({{"objects":[{}
+            {{"name":"Panel","components":[{{"type":"Canvas"}},{{"type":"UIManager","dailyRewardBtn":{{"ref":30}}}}],
+              "children":[{{"id":30,"name":"Daily","active":false}}]}}]}})",
+                                           c.controller),
+                               "Screens");
+        w.Step();
+        UIManager& ui = *Find("Panel")->GetComponent<UIManager>();
+        Entity& daily = *ui.dailyRewardBtn;
+        EXPECT_EQ(daily.ActiveSelf(), c.onStart) << c.gameCount << c.controller;
+        daily.SetActive(false);
+        ui.ShowGameOverUI();
+        EXPECT_EQ(daily.ActiveSelf(), c.onGameOver) << c.gameCount << c.controller;
+        // A render mode outside the three leaves the canvas as it is.
+        ui.SetRenderMode(3);
+        EXPECT_EQ(Find("Panel")->GetComponent<Canvas>()->renderMode, RenderMode::ScreenSpaceOverlay);
+        ui.SetRenderMode(2);
+        EXPECT_EQ(Find("Panel")->GetComponent<Canvas>()->renderMode, RenderMode::WorldSpace);
+    }
 }
 
 TEST_F(CasualServicesTest, CountdownShowsThreeTwoOneThenHides) {
