@@ -61,6 +61,29 @@ CommandResult ExpectPixel(Runner& r, const Args& a) {
     return CommandResult::Ok();
 }
 
+// How many pixels of a rectangle (from X Y, rows from the bottom) are within the tolerance of
+// a colour: at least MIN, and at most MAX when given.
+CommandResult ExpectPixels(Runner& r, const Args& a) {
+    if (a.size() != 9 && a.size() != 10) return CommandResult::Error("expected X Y WIDTH HEIGHT R G B TOLERANCE MIN [MAX]");
+    int64_t v[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, INT32_MAX};
+    for (size_t i = 0; i < a.size(); ++i) {
+        int64_t hi = i < 4 ? 8192 : i < 8 ? 255 : 8192 * 8192;
+        if (!WholeNumber(a[i], 0, hi, v[i])) return CommandResult::Error("'" + a[i] + "' is not a usable whole number");
+    }
+    const Image& shot = r.LastScreenshot();
+    if (shot.Empty()) return CommandResult::Failed("no screenshot to check");
+    if (v[2] <= 0 || v[3] <= 0 || !shot.Contains(int(v[0]), int(v[1])) || !shot.Contains(int(v[0] + v[2] - 1), int(v[1] + v[3] - 1)))
+        return CommandResult::Failed(fmt::format("the rectangle is not inside the {} x {} screenshot", shot.width, shot.height));
+    int64_t n = 0;
+    for (int y = int(v[1]); y < int(v[1] + v[3]); ++y)
+        for (int x = int(v[0]); x < int(v[0] + v[2]); ++x) {
+            Color32 c = shot.At(x, y);
+            if (std::max({std::llabs(c.r - v[4]), std::llabs(c.g - v[5]), std::llabs(c.b - v[6])}) <= v[7]) ++n;
+        }
+    if (n < v[8] || n > v[9]) return CommandResult::Failed(fmt::format("{} pixels of that colour", n));
+    return CommandResult::Ok(fmt::format("{} pixels of that colour", n));
+}
+
 // At least N colours, each channel taken to 16 levels: neither an empty picture nor a flat one.
 CommandResult ExpectColors(Runner& r, const Args& a) {
     int64_t n = 0;
@@ -91,6 +114,7 @@ CommandResult View(Runner& r, const Args& a) {
     CommandRegistry::Add("screenshot", "screenshot FILE [WIDTH HEIGHT]", Screenshot);
     CommandRegistry::Add("expect pixel", "expect pixel X Y R G B TOLERANCE", ExpectPixel);
     CommandRegistry::Add("expect colors", "expect colors N", ExpectColors);
+    CommandRegistry::Add("expect pixels", "expect pixels X Y WIDTH HEIGHT R G B TOLERANCE MIN [MAX]", ExpectPixels);
     CommandRegistry::Add("view", "view stereo|mono [EYE_SEPARATION [K1 K2]]", View);
     return true;
 }();

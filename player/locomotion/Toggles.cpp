@@ -4,7 +4,6 @@
 
 namespace park {
 
-REGISTER(CameraAura);
 REGISTER(ToggleBase);
 REGISTER(active_Animator);
 REGISTER(stop_Animator);
