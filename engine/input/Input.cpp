@@ -92,4 +92,25 @@ int SleepTimeout() { return In().SleepTimeout(); }
 void SetSleepTimeout(int t) { In().SetSleepTimeout(t); }
 }  // namespace Screen
 
+const std::vector<std::pair<std::string, CursorLockMode>>& EnumNames(CursorLockMode) {
+    static const std::vector<std::pair<std::string, CursorLockMode>> n = {
+        {"None", CursorLockMode::None}, {"Locked", CursorLockMode::Locked}, {"Confined", CursorLockMode::Confined}};
+    return n;
+}
+
+namespace CursorState {
+namespace {
+bool g_visible = true;
+CursorLockMode g_lock = CursorLockMode::None;
+}  // namespace
+bool Visible() { return g_visible; }
+void SetVisible(bool on) { g_visible = on; }
+CursorLockMode LockState() { return g_lock; }
+void SetLockState(CursorLockMode mode) { g_lock = mode; }
+void Reset() {
+    g_visible = true;
+    g_lock = CursorLockMode::None;
+}
+}  // namespace CursorState
+
 }  // namespace engine

@@ -133,4 +133,17 @@ int SleepTimeout();
 void SetSleepTimeout(int t);
 }  // namespace Screen
 
+// The desktop pointer's state, which behaviours set and a window shows: hidden or shown, and
+// whether it is locked to the window's centre (the mouse then turns the head).
+enum class CursorLockMode { None, Locked, Confined };
+const std::vector<std::pair<std::string, CursorLockMode>>& EnumNames(CursorLockMode);
+namespace CursorState {
+bool Visible();
+void SetVisible(bool on);
+CursorLockMode LockState();
+void SetLockState(CursorLockMode mode);
+// Shown and free, as at the start.
+void Reset();
+}  // namespace CursorState
+
 }  // namespace engine

@@ -11,14 +11,6 @@ REGISTER(Cursor);
 REGISTER(HideCursor);
 REGISTER(SelectedButton);
 
-namespace SystemPointer {
-namespace {
-bool g_visible = true;
-}
-bool Visible() { return g_visible; }
-void SetVisible(bool on) { g_visible = on; }
-}  // namespace SystemPointer
-
 namespace {
 Material& OwnMaterial(const Component& c) {
     Renderer& r = *Ref<Renderer>(c.GetComponent<Renderer>());
@@ -42,7 +34,7 @@ void Cursor::Update() {
 }
 
 void HideCursor::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) SystemPointer::SetVisible(true);
+    if (Input::GetKeyDown(KeyCode::Escape)) CursorState::SetVisible(true);
 }
 
 void SelectedButton::SetAnimationStart(float time) {

@@ -67,15 +67,15 @@ TEST(Cursors, ClickPictureShowsForAboutThreeFramesAfterEachClick) {
 }
 
 TEST(Cursors, HideCursorHidesThePointerUntilEscape) {
-    SystemPointer::SetVisible(true);
+    CursorState::SetVisible(true);
     Stage s(R"({"objects":[{"name":"Hider","components":[{"type":"HideCursor"}]}]})");
     s.Step(3);
-    EXPECT_FALSE(SystemPointer::Visible());
+    EXPECT_FALSE(CursorState::Visible());
     s.In().SetKey(KeyCode::Escape, true);
     s.Step();
     s.In().SetKey(KeyCode::Escape, false);
     s.Step(3);
-    EXPECT_TRUE(SystemPointer::Visible()) << "and stays shown";
+    EXPECT_TRUE(CursorState::Visible()) << "and stays shown";
 }
 
 struct StripCase {
