@@ -24,9 +24,17 @@ using namespace park;
 
 namespace {
 
+// Where the scene data puts each part, as the puppet's targets expect.
+const char* Place(std::string_view name) {
+    if (name == "lids") return "[-0.025,0.5,0.5]";
+    if (name == "eyes") return "[-0.022,0.405,0.75]";
+    if (name == "broccoli") return "[-0.125,0.173,11]";
+    return "[0,0,0]";
+}
+
 std::string Part(const char* name) {
-    return fmt::format(R"({{"name":"{}","components":[{{"type":"MeshFilter","mesh":"primitive:Cube"}},{{"type":"MeshRenderer"}}]}})",
-                       name);
+    return fmt::format(R"({{"name":"{}","position":{},"components":[{{"type":"MeshFilter","mesh":"primitive:Cube"}},{{"type":"MeshRenderer"}}]}})",
+                       name, Place(name));
 }
 
 // The head with every part (less `without`), the subtitle, a background and the menu.
@@ -112,7 +120,7 @@ TEST_F(TalkingHead, EyesFollowThePathDigitByDigitAndANewRequestDropsTheRest) {
     h.eyeTargets = "";  // an empty request changes nothing
     w.Step(1);
     EXPECT_EQ(h.eyeTargetQueue, "5");
-    EXPECT_NEAR(T("eyes").LocalPosition().x, -0.022f, 1e-5f);
+    EXPECT_NEAR(T("eyes").LocalPosition().x, -0.003f, 1e-5f);
     h.eyeTargets = "9";
     w.Step(1);
     EXPECT_TRUE(h.eyeTargetQueue.empty());
@@ -124,11 +132,12 @@ TEST_F(TalkingHead, EyesFollowThePathDigitByDigitAndANewRequestDropsTheRest) {
 TEST_F(TalkingHead, AnUnexpectedEyeTargetIsLoggedEveryFrameUntilReplaced) {
     HeadScript& h = Head();
     LogCapture log;
+    Vector3 start = T("eyes").LocalPosition();
     h.eyeTargets = "0";
     w.Step(0.1f);
     w.Step(0.1f);
     EXPECT_EQ(log.Count("unexpected target - 0", LogLevel::Error), 2);
-    EXPECT_EQ(T("eyes").LocalPosition(), Vector3());
+    EXPECT_EQ(T("eyes").LocalPosition(), start);
     h.eyeTargets = "5";
     w.Step(1);
     EXPECT_EQ(log.Count("unexpected target - "), 2);
@@ -141,7 +150,7 @@ TEST_F(TalkingHead, ThePropSlidesInSlowlyAndOutFast) {
     Vector3 before = T("broccoli").LocalPosition();
     w.Step(0.1f);
     EXPECT_NEAR(Vector3::Distance(before, T("broccoli").LocalPosition()), 0.015f, 1e-5f);
-    w.Step(1000);
+    for (int i = 0; i < 100; ++i) w.Step(1);
     EXPECT_NEAR(Vector3::Distance(T("broccoli").LocalPosition(), Vector3(0.762f, 0.355f, 11)), 0, 1e-4f);
     h.isShowingBroccoli = false;
     before = T("broccoli").LocalPosition();
@@ -160,26 +169,26 @@ TEST_F(TalkingHead, AMissingPartIsAMissingReferenceEveryFrame) {
 }
 
 TEST_F(TalkingHead, SubtitlePopsInSettlesAndGoes) {
+    w.Scenes().LoadJsonNow(R"({"objects":[{"name":"S","components":[{"type":"TextMesh","fontSize":3},{"type":"SubtitleScript"}]}]})",
+                           "Sub");
+    w.time.maximumDeltaTime = 10;
+    auto& s = *Find("S")->GetComponent<SubtitleScript>();
+    auto& mesh = *Find("S")->GetComponent<TextMesh>();
+    w.Step(1);
+    s.newText = "First.";
+    s.newText = "Hello.";  // two requests in one frame: the later one
+    w.Step(0.5f);
+    EXPECT_TRUE(s.newText.empty());
+    EXPECT_FLOAT_EQ(s.lastNewTextTime, 1.5f);
+    EXPECT_EQ(mesh.fontSize, 18);
     struct Case {
-        float at;
+        float at;  // since the line was taken
         int size;
         const char* text;
     } cases[] = {{0.05f, 18, "Hello."}, {0.11f, 17, "Hello."}, {0.13f, 16, "Hello."},
                  {0.16f, 15, "Hello."}, {2.9f, 14, "Hello."}, {3.1f, 14, ""}};
     for (const Case& c : cases) {
-        World world;
-        world.time.maximumDeltaTime = 10;
-        world.Scenes().LoadJsonNow(R"({"objects":[{"name":"S","components":[{"type":"TextMesh","fontSize":3},{"type":"SubtitleScript"}]}]})",
-                                   "Sub");
-        auto& s = *Find("S")->GetComponent<SubtitleScript>();
-        world.Step(1);
-        s.newText = "First.";
-        s.newText = "Hello.";  // two requests in one frame: the later one
-        world.Step(0.5f);
-        EXPECT_TRUE(s.newText.empty());
-        EXPECT_FLOAT_EQ(s.lastNewTextTime, 1.5f);
-        world.Step(c.at);
-        auto& mesh = *Find("S")->GetComponent<TextMesh>();
+        w.Step(c.at - (Time::SinceStart() - s.lastNewTextTime));
         EXPECT_EQ(mesh.fontSize, c.size) << c.at;
         EXPECT_EQ(mesh.text, c.text) << c.at;
     }
@@ -188,12 +197,12 @@ TEST_F(TalkingHead, SubtitlePopsInSettlesAndGoes) {
 class Blinking : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.time.maximumDeltaTime = 1;
+        w.time.maximumDeltaTime = 10;
         w.Scenes().LoadJsonNow(R"({"objects":[{"id":1,"name":"Lids","active":false},
             {"name":"Owl","components":[{"type":"Blink","eyeLids":{"ref":1}}]}]})",
                                "Owl");
         blink = Find("Owl")->GetComponent<Blink>();
-        lids = Find("Lids");
+        lids = blink->eyeLids.Get();  // inactive: no lookup by name finds it
     }
     // Whether the lids close at all within `seconds`, stepping 0.05 s.
     bool BlinksWithin(float seconds) {
@@ -224,9 +233,8 @@ TEST_F(Blinking, BlinksEveryOneToFourSecondsForATenthOfASecond) {
 
 TEST_F(Blinking, ClosingForGoodWaitsTwoSecondsAndBlinkEyesStartsAgain) {
     struct Case {
-        bool dead;
-        float closedAfter;  // seconds until the lids show
-    } cases[] = {{true, 2}, {false, 0}};
+        bool dead;  // with it the lids show after 2 s, without it at once
+    } cases[] = {{true}, {false}};
     for (const Case& c : cases) {
         blink->BlinkEyes();
         w.Step(0.01f);
@@ -254,13 +262,13 @@ class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
         w.time.maximumDeltaTime = 1;
-        // 44.1 kHz, so the clips' lengths are plain: "short" 0.2 s, the others 0.5 s
+        // 44.1 kHz: the mood clips last 0.5 s, the demonstration's 0.3 s
         for (int n = 1; n <= 5; ++n) {
             Put(fmt::format("audio/imp_joy-{}", n), 0.5f, 22050);
             Put(fmt::format("audio/imp_sad-{}", n), 0.5f, 22050);
         }
         for (const char* k : {"normal", "ask", "snotty", "tough", "interested", "cool", "joy", "demand", "angry"})
-            Put(fmt::format("audio/imp_{}-1", k), 0.3f, 4410);
+            Put(fmt::format("audio/imp_{}-1", k), 0.3f, 13230);
     }
     void TearDown() override { Assets::Clear(); }
     static void Put(const std::string& path, float value, int frames) {
@@ -286,6 +294,7 @@ TEST_F(Menu, LoudnessIsTheRootMeanSquareOfTheOutputAndOpensTheMouth) {
     w.Step(0.1f);
     EXPECT_FLOAT_EQ(m.getCurrentPlayingVolume(), 0);
     w.Step(0.1f);
+    w.Step(0.01f);  // the head shows the opening the menu measured in the frame before
     EXPECT_NEAR(Find("mouth")->transform().LocalScale().y, 0.1f, 1e-6f);
 
     Entity* e = CreateEntity("Tone");
@@ -302,6 +311,7 @@ TEST_F(Menu, LoudnessIsTheRootMeanSquareOfTheOutputAndOpensTheMouth) {
     w.Step(0.1f);
     EXPECT_NEAR(m.getCurrentPlayingVolume(), 0.2f / std::sqrt(2.0f), 2e-3f);
     EXPECT_NEAR(m.lastPlayingVolume, 0.2f / std::sqrt(2.0f), 2e-3f);
+    w.Step(0.01f);
     EXPECT_NEAR(Find("mouth")->transform().LocalScale().y, 2 * m.lastPlayingVolume, 1e-5f);
 }
 
@@ -351,7 +361,9 @@ TEST_F(Menu, DemoStepsFollowTheElapsedTimeWhileSilentAndTheMenuReturns) {
         while (Time::SinceStart() - start < c.at) w.Step(0.05f);
         w.Step(0.05f);
         EXPECT_EQ(m.demoStepNo, c.step) << c.at;
-        if (*c.clip) EXPECT_EQ(Clip(), c.clip) << c.at;
+        if (*c.clip) {
+            EXPECT_EQ(Clip(), c.clip) << c.at;
+        }
     }
     EXPECT_EQ(sub.text, "Fine! Your loss.");
     EXPECT_EQ(head.eyelidState, HeadScript::LidState::cool);
@@ -387,6 +399,8 @@ TEST_F(Menu, EndlessSoundCannotHoldTheDemonstrationPastItsEnd) {
     s->loop = true;
     s->Play();
     w.Step(0.1f);
+    w.Step(0.1f);
+    ASSERT_GT(m.lastPlayingVolume, 0);
     m.demoStartTime = Time::SinceStart();
     float start = m.demoStartTime;
     while (Time::SinceStart() - start < 21.1f) w.Step(0.05f);
