@@ -33,18 +33,25 @@ bool KeypadTarget(char digit, Vector3& out) {
 }
 }  // namespace
 
-// Missing parts stay empty: each frame's use of one is then the engine's missing-reference line.
-void HeadScript::Start() {
-    normalMouth = Find("mouth");
-    smilingMouth = Find("smileMouth");
-    lids = Find("lids");
-    leftBrow = Find("leftBrow");
-    rightBrow = Find("rightBrow");
-    eyes = Find("eyes");
-    broccoli = Find("broccoli");
+// A part missing at start is looked up again each frame; until it comes, each frame's use of it
+// is the engine's missing-reference line.
+void HeadScript::Start() { FindParts(); }
+
+void HeadScript::FindParts() {
+    auto find = [](Ref<Entity>& part, const char* name) {
+        if (!part) part = Find(name);
+    };
+    find(normalMouth, "mouth");
+    find(smilingMouth, "smileMouth");
+    find(lids, "lids");
+    find(leftBrow, "leftBrow");
+    find(rightBrow, "rightBrow");
+    find(eyes, "eyes");
+    find(broccoli, "broccoli");
 }
 
 void HeadScript::Update() {
+    if (!normalMouth || !smilingMouth || !lids || !leftBrow || !rightBrow || !eyes || !broccoli) FindParts();
     updateMouth();
     updateLids();
     updateBrows();

@@ -36,6 +36,11 @@ public:
     void updateEyes();
     void updateBroccoli();
 
+private:
+    void FindParts();
+
+public:
+
     REFLECT(HeadScript) {
         c.FIELD(eyebrowState)
             .FIELD(eyelidState)

@@ -90,15 +90,24 @@ void menuScript::Awake() { entity().world().Get<GuiSystem>(); }
 void menuScript::Start() {
     timeSinceLastMouthAnimate = Time::SinceStart();
     cameraVector = Vector3(0, 0, -10);
-    Entity* h = Find("headObject");
-    head = h ? h->GetComponent<HeadScript>() : nullptr;
-    Entity* s = Find("subtitleObject");
-    subtitle = s ? s->GetComponent<SubtitleScript>() : nullptr;
-    background = Find("background");
-    if (background) backgroundInitialScale = background->transform().LocalScale();
+    FindParts();
+}
+
+// What is missing at start is looked up again each frame; until it comes, each frame's use of it
+// is the engine's missing-reference line.
+void menuScript::FindParts() {
+    if (!head)
+        if (Entity* h = Find("headObject")) head = h->GetComponent<HeadScript>();
+    if (!subtitle)
+        if (Entity* s = Find("subtitleObject")) subtitle = s->GetComponent<SubtitleScript>();
+    if (!background) {
+        background = Find("background");
+        if (background) backgroundInitialScale = background->transform().LocalScale();
+    }
 }
 
 void menuScript::Update() {
+    if (!head || !subtitle || !background) FindParts();
     float now = Time::SinceStart();
     if (now - timeSinceLastMouthAnimate > MOUTH_ANIMATE_INTERVAL) {
         timeSinceLastMouthAnimate = now;

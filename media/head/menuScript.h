@@ -44,6 +44,11 @@ public:
     void updateForDemo();
     void updateBackground();
 
+private:
+    void FindParts();
+
+public:
+
     REFLECT(menuScript) {
         c.FIELD(moodCurrentVariations)
             .FIELD(cameraVector)

@@ -160,12 +160,17 @@ TEST_F(TalkingHead, ThePropSlidesInSlowlyAndOutFast) {
 
 // A part missing at start: each frame's update is the engine's missing-reference line, and the
 // next frame tries again.
-TEST_F(TalkingHead, AMissingPartIsAMissingReferenceEveryFrame) {
+TEST_F(TalkingHead, AMissingPartIsAMissingReferenceEveryFrameUntilItComes) {
     LogCapture log;
-    Head("lids");
+    HeadScript& h = Head("lids");
     w.Step(0.02f);
     w.Step(0.02f);
     EXPECT_EQ(log.Count("MissingReferenceException in Update of"), 2);
+    CreateEntity("lids");
+    h.eyelidState = HeadScript::LidState::crazy;
+    w.Step(1);
+    EXPECT_EQ(log.Count("MissingReferenceException"), 2);
+    EXPECT_NEAR(T("lids").LocalPosition().Magnitude(), 0.5f, 1e-5f);  // 0.5 a second, from the origin
 }
 
 TEST_F(TalkingHead, SubtitlePopsInSettlesAndGoes) {
@@ -407,6 +412,19 @@ TEST_F(Menu, EndlessSoundCannotHoldTheDemonstrationPastItsEnd) {
     EXPECT_EQ(m.demoStepNo, -1);  // no line was spoken
     EXPECT_EQ(m.demoStartTime, menuScript::DEMO_NOT_STARTED);
     EXPECT_EQ(Find("subtitleObject")->GetComponent<TextMesh>()->text, "");
+}
+
+TEST_F(Menu, AMissingHeadIsAMissingReferenceUntilItComes) {
+    LogCapture log;
+    w.Scenes().LoadJsonNow(R"({"objects":[{"name":"subtitleObject","components":[{"type":"TextMesh"},{"type":"SubtitleScript"}]},
+        {"name":"background"},{"name":"Menu","components":[{"type":"menuScript"}]}]})",
+                           "NoHead");
+    for (int i = 0; i < 4; ++i) w.Step(0.06f);
+    EXPECT_EQ(log.Count("MissingReferenceException in Update of"), 3);  // each measuring frame
+    w.Scenes().LoadJsonNow(HeadScene(), "Head", LoadMode::Additive);
+    for (int i = 0; i < 3; ++i) w.Step(0.06f);
+    EXPECT_EQ(log.Count("MissingReferenceException"), 3);
+    EXPECT_NEAR(Find("mouth")->transform().LocalScale().y, 0.1f, 1e-6f);
 }
 
 TEST_F(Menu, BackgroundPulsesOncePerSecond) {
