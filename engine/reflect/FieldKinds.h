@@ -14,7 +14,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/reflect/LoadContext.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -255,6 +254,9 @@ struct FieldTraits<std::map<std::string, T>> {
     }
     static std::string Name() { return "map of " + FieldTraits<T>::Name(); }
 };
+
+template <class S>
+class RecordBuilder;
 
 template <class S>
 concept Record = requires(RecordBuilder<S>& b) { S::Reflect(b); };
