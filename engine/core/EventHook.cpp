@@ -8,7 +8,7 @@
 namespace engine {
 
 void EventHookBase::AddPersistentCall(Entity* target, std::string op, Value arg, std::string component) {
-    calls_.push_back({Ref<Entity>(target), std::move(op), std::move(arg), std::move(component)});
+    calls_.push_back({Ref<Entity>(target), {}, std::move(op), std::move(arg), std::move(component)});
 }
 
 namespace {
@@ -34,6 +34,13 @@ void EventHookBase::InvokeCalls(const Value& runtime) const {
     std::vector<PersistentCall> calls = calls_;
     for (const PersistentCall& c : calls) {
         Entity* e = c.target.Get();
+        if (!c.targetPath.empty()) {
+            e = Find(c.targetPath);
+            if (!e || e->IsDestroying()) {
+                Log::Errorf("An event call to '{}' finds no active object '{}'", c.op, c.targetPath);
+                continue;
+            }
+        }
         if (!e || e->IsDestroying()) {
             Log::Errorf("An event call to '{}' has no target: the object is missing or destroyed", c.op);
             continue;
@@ -120,7 +127,11 @@ void LoadTarget(PersistentCall& pc, const nlohmann::json& t, LoadContext& ctx) {
         if (Entity* root = ctx.Template(t["template"].get<std::string>())) pc.target = root;
         return;
     }
-    ctx.Error("a call's target is {\"ref\": id}, {\"template\": name} or null");
+    if (t.is_object() && t.contains("path") && t["path"].is_string() && !t["path"].get<std::string>().empty()) {
+        pc.targetPath = t["path"].get<std::string>();
+        return;
+    }
+    ctx.Error("a call's target is {\"ref\": id}, {\"path\": \"A/B\"}, {\"template\": name} or null");
 }
 
 void LoadArg(PersistentCall& pc, const nlohmann::json& a, LoadContext& ctx) {
@@ -129,7 +140,13 @@ void LoadArg(PersistentCall& pc, const nlohmann::json& a, LoadContext& ctx) {
     else if (a.is_number_integer()) pc.arg = a.get<int>();
     else if (a.is_number_float()) pc.arg = a.get<float>();
     else if (a.is_string()) pc.arg = a.get<std::string>();
-    else if (int id = 0; ReadRefId(a, id)) {
+    else if (a.is_object() && a.contains("asset")) {
+        if (!a["asset"].is_string() || a["asset"].get<std::string>().empty()) {
+            ctx.Error("a call's asset argument is {\"asset\": \"path\"}");
+            return;
+        }
+        pc.arg = a["asset"].get<std::string>();
+    } else if (int id = 0; ReadRefId(a, id)) {
         pc.arg = ObjectHandle{};
         PersistentCall* slot = &pc;
         ctx.DeferRef(id, [slot](Object* o) {
@@ -193,7 +210,8 @@ void SaveHook(const EventHookBase& h, nlohmann::json& j) {
     j = nlohmann::json::array();
     for (const PersistentCall& c : h.Calls()) {
         nlohmann::json x;
-        FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
+        if (!c.targetPath.empty()) x["target"] = {{"path", c.targetPath}};
+        else FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
         x["op"] = c.op;
         switch (c.arg.index()) {
         case 1: x["arg"] = std::get<bool>(c.arg); break;

@@ -20,6 +20,9 @@ namespace engine {
 // unless a component defines an operation of that name.
 struct PersistentCall {
     Ref<Entity> target;
+    // When set, the target is looked up by this path (or name) each time the call runs, so that
+    // a call reaches the object alive then (a single instance kept from an earlier scene).
+    std::string targetPath;
     std::string op;
     Value arg;              // monostate: no fixed argument (value events pass theirs)
     std::string component;  // a registered class name, or empty
@@ -120,7 +123,9 @@ class EventHookT : public BasicEventHook<Arg> {
 
 // Scene data: a list of calls, or {"calls": [...]}; each call is
 //   {"target": {"ref": 3}, "op": "Name", "arg": 1.5, "component": "Door"}
-// where "arg" is absent or null (none), a bool, an int, a float, a string, or {"ref": id}.
+// where "target" may also be {"path": "A/B"} (found when the call runs) or {"template": name},
+// and "arg" is absent or null (none), a bool, an int, a float, a string, {"ref": id}, or
+// {"asset": "path under assets"} (an operation taking that asset type loads it).
 namespace detail {
 void LoadHook(EventHookBase& h, const nlohmann::json& j, LoadContext& ctx);
 void SaveHook(const EventHookBase& h, nlohmann::json& j);
