@@ -9,7 +9,9 @@
 #include "app/runner/Runner.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/reflect/TypeInfo.h"
@@ -293,6 +295,28 @@ void AddCheckCommands(const Add& add) {
     };
     add("expect enabled", "expect enabled PATH Class", enabledCheck(true));
     add("expect disabled", "expect disabled PATH Class", enabledCheck(false));
+    // The object's sound source, or else its particle system, is (not) playing.
+    auto playingCheck = [](bool want) {
+        return [want](Runner& r, const Args& a) {
+            if (a.size() != 1) return Usage();
+            Entity* e = r.FindObject(a[0]);
+            if (!e) return CommandResult::Failed(Missing(a[0]));
+            bool playing = false;
+            std::string what;
+            if (auto* s = e->GetComponent<AudioSource>()) {
+                playing = s->isPlaying();
+                what = "the sound of '" + e->Path() + "'";
+            } else if (auto* p = e->GetComponent<ParticleSystem>()) {
+                playing = p->isPlaying();
+                what = "the particles of '" + e->Path() + "'";
+            } else {
+                return CommandResult::Failed("'" + e->Path() + "' has no sound source or particle system");
+            }
+            return Check(playing == want, what + (playing ? " is playing" : " is not playing"));
+        };
+    };
+    add("expect playing", "expect playing PATH", playingCheck(true));
+    add("expect stopped", "expect stopped PATH", playingCheck(false));
     add("expect count", "expect count TAG N", [](Runner& r, const Args& a) {
         int64_t n = 0;
         if (a.size() != 2) return Usage();
