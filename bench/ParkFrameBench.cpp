@@ -2,20 +2,34 @@
 // every behaviour of the scene, without drawing. The headset's frame budget is a few
 // milliseconds, and the park is the busiest scene the user stands in most of the time.
 //
-// Target: BM_ParkFrameWalkingAndGazing median under 0.25 ms per frame.
-// The content folder is the app's own; VRPARK_BENCH_CONTENT names another one.
+// The park is the copy kept in bench/park, so that corners added to the app later do not move
+// the figure. The argument is a content multiplier: the park's scenery (ground, panels,
+// corners) copied that many times in all, the copies 150 m apart and away from the walk.
+// Objects the user is nowhere near must cost close to nothing, so the summary line compares
+// the 16-copy frame with the 1-copy frame measured in the same run.
+//
+// Targets: the 1-copy frame at most 0.15 ms (median); the 16-copy frame within 1.25x of it.
+// VRPARK_BENCH_CONTENT names another content folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
@@ -43,7 +57,7 @@ private:
 
 std::string ContentDir() {
     if (const char* c = getenv("VRPARK_BENCH_CONTENT")) return c;
-    return std::string(VRPARK_SOURCE_DIR) + "/content";
+    return std::string(VRPARK_SOURCE_DIR) + "/bench/park";
 }
 
 // The head sweeps left and right while slowly turning, a few degrees down the path: the body
@@ -54,7 +68,50 @@ Quaternion HeadAt(float t) {
     return Quaternion::Euler(pitch, yaw, 0);
 }
 
+// The park's one-of-a-kind roots (light, spawns, network, start-up, managers, loaders) are
+// not scenery: copies of them would be a second player or a second room.
+bool IsScenery(const Entity& e) {
+    static const std::set<std::string> singles = {"Sky Light", "SpawnOffline", "OnlineSpawn", "PhotonController",
+                                                  "GameStart", "MoneyDisplay", "Loaders"};
+    return !singles.count(e.name);
+}
+
+// Copy k (1..) sits on a 4 by 4 grid of 150 m cells whose corner cell holds the walk.
+Vector3 CopyOffset(int k) { return {150.0f * float(k % 4), 0, 150.0f * float(k / 4)}; }
+
+int AddSceneryCopies(Scene& park, int copies) {
+    std::vector<Entity*> scenery;
+    for (Entity* e : park.Roots())
+        if (IsScenery(*e)) scenery.push_back(e);
+    int made = 0;
+    for (int k = 1; k < copies; ++k)
+        for (Entity* e : scenery) {
+            Transform& t = e->transform();
+            if (Instantiate(*e, t.Position() + CopyOffset(k), t.Rotation())) ++made;
+        }
+    return made;
+}
+
+int CountEntities(const Transform& t) {
+    int n = 1;
+    for (const Transform* c : t.Children()) n += CountEntities(*c);
+    return n;
+}
+
+// Per-frame medians of every repetition so far, by multiplier, for the summary line.
+std::map<int, std::vector<double>>& FrameTimes() {
+    static std::map<int, std::vector<double>> times;
+    return times;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
+    const int copies = int(state.range(0));
     BenchDir dir;
     if (!dir.Ok() || !Settings::Open(dir.File())) {
         state.SkipWithError("cannot open a settings file in the temp folder");
@@ -63,7 +120,7 @@ void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
     Settings::SetInt("OnlineMode", 0);
     Settings::SetString("PlayerName", "QAV");
     Settings::Save();
-    LogCapture quiet;  // the frames' log lines are not what is measured
+    LogCapture quiet(getenv("VRPARK_BENCH_LOG") != nullptr);  // the frames' log lines are not what is measured
     if (!Content::Open(ContentDir())) {
         state.SkipWithError("the content folder cannot be opened");
         return;
@@ -71,10 +128,12 @@ void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
     auto world = std::make_unique<World>();
     World& w = *world;
     InputSystem& input = w.Get<InputSystem>();
-    if (!w.Scenes().LoadNow("ParcPrincipal")) {
+    Scene* park = w.Scenes().LoadNow("ParcPrincipal");
+    if (!park) {
         state.SkipWithError("the park scene cannot be loaded");
         return;
     }
+    AddSceneryCopies(*park, copies);
     float t = 0;
     for (int i = 0; i < 120; ++i) {  // settle: starts, first loads, the player on the ground
         input.SetHeadRotation(HeadAt(t));
@@ -85,18 +144,30 @@ void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
         state.SkipWithError("the park made no player");
         return;
     }
+    int objects = 0;
+    for (const auto& s : w.Scenes().Loaded())
+        for (Entity* e : s->Roots()) objects += CountEntities(e->transform());
     input.SetButton("Fire1", true);
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         input.SetHeadRotation(HeadAt(t));
         w.Step();
         t += 1.0f / 60;
     }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0) FrameTimes()[copies].push_back(seconds / double(state.iterations()));
+    state.counters["objects"] = objects;
+    state.counters["renderers"] = double(w.Get<RenderSystem>().Renderers().size());
     state.counters["errors"] = quiet.Errors();
     world.reset();
     Content::Close();
     Settings::Close();
 }
 BENCHMARK(BM_ParkFrameWalkingAndGazing)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->ArgName("copies")
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0)
     ->Repetitions(5)
@@ -104,4 +175,19 @@ BENCHMARK(BM_ParkFrameWalkingAndGazing)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& times = FrameTimes();
+    if (times.count(1)) {
+        double one = Median(times[1]);
+        std::printf("park frame, 1 copy: %.1f us (goal at most 150 us)\n", one * 1e6);
+        for (auto& [copies, v] : times)
+            if (copies != 1)
+                std::printf("park frame, %d copies / 1 copy: %.3fx (goal within 1.25x at 16)\n", copies,
+                            Median(v) / one);
+    }
+    return 0;
+}

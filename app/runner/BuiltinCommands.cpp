@@ -94,7 +94,9 @@ void AddBuiltinCommands(const Add& add) {
     add("wait", "wait SECONDS", [](Runner& r, const Args& a) {
         double s = 0;
         if (a.size() != 1) return Usage();
-        if (!ParseDouble(a[0], s) || s < 0) return CommandResult::Error("'" + a[0] + "' is not a number of seconds");
+        if (!ParseDouble(a[0], s) || s < 0 || s > kMaxRunSeconds)
+            return CommandResult::Error(
+                fmt::format("'{}' is not a number of seconds from 0 to {:g}", a[0], kMaxRunSeconds));
         r.StepSeconds(s);
         return CommandResult::Ok();
     });
@@ -146,7 +148,7 @@ void AddBuiltinCommands(const Add& add) {
         if (a.empty() || a.size() > 2) return Usage();
         auto t = Resolve(r, a[0], why);
         if (!t) return CommandResult::Error(why);
-        if (a.size() == 2 && (!ParseDouble(a[1], s) || s <= 0))
+        if (a.size() == 2 && (!ParseDouble(a[1], s) || s <= 0 || s > kMaxRunSeconds))
             return CommandResult::Error("'" + a[1] + "' is not a number of seconds");
         Feed(r, *t, true);
         if (a.size() == 2) {

@@ -7,9 +7,9 @@
 #include "app/runner/Commands.h"
 #include "app/runner/Probe.h"
 #include "app/runner/Runner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -188,6 +188,21 @@ void AddCheckCommands(const Add& add) {
         if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
         return Check(SameValue(found, Joined(a, 2)), fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
     });
+    // For values a run reaches only roughly (a steered position, a falling speed).
+    add("expect range", "expect range PATH Component.field MIN MAX", [](Runner& r, const Args& a) {
+        double lo = 0, hi = 0;
+        if (a.size() != 4) return Usage();
+        if (!ParseDouble(a[2], lo) || !ParseDouble(a[3], hi) || lo > hi)
+            return CommandResult::Error("MIN and MAX must be numbers, MIN not above MAX");
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        nlohmann::json found;
+        std::string why;
+        if (!ReadField(*e, a[1], found, why)) return CommandResult::Failed(why);
+        if (!found.is_number()) return CommandResult::Failed(fmt::format("'{}' {} is {}, not a number", e->Path(), a[1], found.dump()));
+        double v = found.get<double>();
+        return Check(v >= lo && v <= hi, fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
+    });
     // The mesh filter's mesh, or with "collider" the mesh collider's; "collider none": the object
     // has no mesh collider with a mesh.
     add("expect mesh", "expect mesh PATH [collider] vertices N triangles M | expect mesh PATH collider none",
@@ -275,48 +290,38 @@ void AddCheckCommands(const Add& add) {
         }
         return CommandResult::Failed(what + " is not set");
     });
-    // The first component of that class (or a subclass) on the object is (not) enabled.
-    auto enabledCheck = [](bool want) {
-        return [want](Runner& r, const Args& a) {
-            if (a.size() != 2) return Usage();
-            Entity* e = r.FindObject(a[0]);
-            if (!e) return CommandResult::Failed(Missing(a[0]));
-            const TypeInfo* type = Registry::Find(a[1]);
-            if (!type) return CommandResult::Error("'" + a[1] + "' is not a registered class");
-            for (Component* c : e->Components()) {
-                if (c->IsDestroying() || !c->Type().IsA(*type)) continue;
-                auto* b = dynamic_cast<Behaviour*>(c);
-                if (!b) return CommandResult::Failed(a[1] + " on '" + e->Path() + "' has no enabled flag");
-                return Check(b->Enabled() == want,
-                             a[1] + " on '" + e->Path() + "' is " + (b->Enabled() ? "enabled" : "disabled"));
-            }
-            return CommandResult::Failed("'" + e->Path() + "' has no " + a[1]);
-        };
-    };
-    add("expect enabled", "expect enabled PATH Class", enabledCheck(true));
-    add("expect disabled", "expect disabled PATH Class", enabledCheck(false));
-    // The object's sound source, or else its particle system, is (not) playing.
-    auto playingCheck = [](bool want) {
-        return [want](Runner& r, const Args& a) {
-            if (a.size() != 1) return Usage();
-            Entity* e = r.FindObject(a[0]);
-            if (!e) return CommandResult::Failed(Missing(a[0]));
-            bool playing = false;
-            std::string what;
-            if (auto* s = e->GetComponent<AudioSource>()) {
-                playing = s->isPlaying();
-                what = "the sound of '" + e->Path() + "'";
-            } else if (auto* p = e->GetComponent<ParticleSystem>()) {
-                playing = p->isPlaying();
-                what = "the particles of '" + e->Path() + "'";
-            } else {
-                return CommandResult::Failed("'" + e->Path() + "' has no sound source or particle system");
-            }
-            return Check(playing == want, what + (playing ? " is playing" : " is not playing"));
-        };
-    };
-    add("expect playing", "expect playing PATH", playingCheck(true));
-    add("expect stopped", "expect stopped PATH", playingCheck(false));
+    // The object's sound sources: one plays (its clip named CLIP when given), or none does.
+    add("expect playing", "expect playing PATH [CLIP]", [](Runner& r, const Args& a) {
+        if (a.empty() || a.size() > 2) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        std::vector<AudioSource*> sources = e->GetComponents<AudioSource>();
+        // Without a sound source, the object's particle system.
+        if (sources.empty() && a.size() == 1)
+            if (auto* ps = e->GetComponent<ParticleSystem>())
+                return Check(ps->isPlaying(), "the particles of '" + e->Path() + "' are not playing");
+        if (sources.empty()) return CommandResult::Failed("'" + e->Path() + "' has no AudioSource");
+        std::string found;
+        for (AudioSource* s : sources) {
+            std::string clip = s->clip ? s->clip->name : "";
+            if (s->isPlaying() && (a.size() == 1 || clip == a[1])) return CommandResult::Ok();
+            found += fmt::format("{}{} ({})", found.empty() ? "" : ", ", clip.empty() ? "no clip" : "'" + clip + "'",
+                                 s->isPlaying() ? "playing" : "silent");
+        }
+        return CommandResult::Failed("'" + e->Path() + "' has " + found);
+    });
+    add("expect silent", "expect silent PATH", [](Runner& r, const Args& a) {
+        if (a.size() != 1) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        for (AudioSource* s : e->GetComponents<AudioSource>())
+            if (s->isPlaying())
+                return CommandResult::Failed(fmt::format("'{}' plays '{}' at {:.3f} s", e->Path(),
+                                                         s->clip ? s->clip->name : "", s->time()));
+        if (auto* ps = e->GetComponent<ParticleSystem>(); ps && ps->isPlaying())
+            return CommandResult::Failed("the particles of '" + e->Path() + "' are playing");
+        return CommandResult::Ok();
+    });
     add("expect count", "expect count TAG N", [](Runner& r, const Args& a) {
         int64_t n = 0;
         if (a.size() != 2) return Usage();
@@ -366,6 +371,28 @@ void AddCheckCommands(const Add& add) {
         bool ok = state(held, down, up, a[1], known);
         if (!known) return Usage();
         return Check(ok, "'" + a[0] + "' is " + describe(held, down, up));
+    });
+    // A behaviour (or a component with an enabled flag) of the object, by class name.
+    for (bool want : {true, false}) {
+        std::string name = want ? "enabled" : "disabled";
+        add("expect " + name, "expect " + name + " PATH Class", [want](Runner& r, const Args& a) {
+            if (a.size() != 2) return Usage();
+            Entity* e = r.FindObject(a[0]);
+            if (!e) return CommandResult::Failed(Missing(a[0]));
+            Component* c = e->GetComponent(a[1]);
+            if (!c) return CommandResult::Failed("'" + e->Path() + "' has no " + a[1]);
+            auto* b = dynamic_cast<Behaviour*>(c);
+            if (!b) return CommandResult::Failed(a[1] + " on '" + e->Path() + "' has no enabled flag");
+            return Check(b->Enabled() == want,
+                         a[1] + " on '" + e->Path() + "' is " + (b->Enabled() ? "enabled" : "disabled"));
+        });
+    }
+    // Also runs after the app quit, when the lines after the quit are not run.
+    add("expect quit", "expect quit", [](Runner& r, const Args& a) {
+        if (!a.empty()) return Usage();
+        if (r.AppQuit()) return CommandResult::Ok();
+        return CommandResult::Failed(r.Stopped() ? "the run was stopped, but not by the app's quit"
+                                                 : "the app is still running");
     });
     add("expect url", "expect url TEXT", [](Runner& r, const Args& a) {
         if (a.empty()) return Usage();

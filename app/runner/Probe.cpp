@@ -35,7 +35,21 @@ void Walk(const Entity& e, int depth, std::string& out) {
 
 json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
 
-bool Near(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+// A value that is not finite matches only the same value: infinity is no number's neighbour.
+bool Near(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return a == b || (std::isnan(a) && std::isnan(b));
+    return std::fabs(a - b) <= 1e-4 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// A number of the language, or "inf", "-inf" and "nan" for the values that are not finite.
+bool ExpectedNumber(std::string_view text, double& out) {
+    if (ParseDouble(text, out)) return true;
+    if (text == "inf" || text == "+inf") out = HUGE_VAL;
+    else if (text == "-inf") out = -HUGE_VAL;
+    else if (text == "nan") out = NAN;
+    else return false;
+    return true;
+}
 
 bool SameJson(const json& a, const json& b) {
     if (a.is_number() && b.is_number()) return Near(a.get<double>(), b.get<double>());
@@ -157,7 +171,7 @@ bool SameValue(const json& found, std::string_view expected) {
     }
     if (found.is_number()) {
         double d = 0;
-        return ParseDouble(text, d) && Near(found.get<double>(), d);
+        return ExpectedNumber(text, d) && Near(found.get<double>(), d);
     }
     if (found.is_null()) return text == "null";
     json want = json::parse(text, nullptr, false);

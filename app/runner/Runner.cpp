@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Random.h"
 #include "engine/net/Network.h"
+#include "engine/render/FrameRecorder.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Image.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
@@ -39,7 +45,7 @@ private:
 };
 
 Runner::Runner(RunnerOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out), consoleWas_(Log::Console()) {
+    : options_(std::move(options)), out_(out), screenshot_(std::make_unique<Image>()), consoleWas_(Log::Console()) {
     if (!(options_.fps > 0) || !std::isfinite(options_.fps)) options_.fps = 60;
     // The run prints the log itself, so that a progress line never runs into a log line.
     if (options_.printLog) Log::SetConsole(false);
@@ -49,6 +55,8 @@ Runner::Runner(RunnerOptions options, std::ostream& out)
 Runner::~Runner() {
     if (started_ && !finished_) Finish();
     world_.reset();
+    window_.reset();
+    Graphics::Shutdown();
     if (started_) Content::Close();
     log_.reset();
     if (options_.printLog) Log::SetConsole(consoleWas_);
@@ -89,10 +97,20 @@ bool Runner::Start() {
     Log::Infof("Settings are kept in {}", settings);
 
     bool contentOk = Content::Open(options_.content);
+    StereoView::Reset();
+    StereoView::enabled = options_.view == "stereo";
+    if (options_.window) {
+        std::string why;
+        window_ = Window::Open("vrpark", 1280, 720, why);
+        if (!window_) Log::Warningf("No window ({}); the run goes on headless", why);
+        // What is on the screen moves at the speed of the wall clock.
+        else options_.realtime = true;
+    }
     world_ = std::make_unique<World>();
     world_->SetClock(options_.realtime ? ClockMode::RealTime : ClockMode::Virtual, 1.0f / options_.fps);
     pacedRate_ = 0;
     world_->Get<InputSystem>();
+    if (window_) window_->PumpEvents(world_->Get<InputSystem>());
     world_->Get<GuiSystem>();  // the immediate-mode GUI pass runs every frame
     world_->Scenes().sceneLoaded.Add([](Scene& s, LoadMode mode) {
         Log::Infof("Scene '{}' loaded{}", s.Name(), mode == LoadMode::Additive ? " (additive)" : "");
@@ -197,11 +215,18 @@ void Runner::StepOne() {
             world_->SetClock(ClockMode::RealTime, 1.0f / float(rate));
         }
     }
+    if (window_ && !window_->PumpEvents(input())) {
+        Stop("The window was closed; the run stops");
+        return;
+    }
     world_->Step();
+    if (window_) window_->Show(*world_);
     ++framesRun_;
     Progress();
-    if (world_->QuitRequested())
+    if (world_->QuitRequested()) {
+        appQuit_ = true;
         Stop(fmt::format("Application quit in frame {}; the run stops", world_->time.frameCount));
+    }
 }
 
 void Runner::StepFrames(int64_t n) {
@@ -323,16 +348,30 @@ void Runner::RunLines(std::istream& in, std::string_view source, bool prompt) {
         Execute(text);
     }
     if (prompt) return;
+    // What the stop left: `expect quit` still runs, and once it has, so do the checks after it (they
+    // need no frame). Every other line is one the run never reached.
     int skipped = 0;
+    bool quitExpected = false;
     while (std::getline(in, text)) {
+        ++line_;
         auto w = SplitLine(text);
-        if (!w || !w->empty()) ++skipped;
+        if (w && w->size() == 2 && (*w)[0] == "expect" && (*w)[1] == "quit") {
+            quitExpected = true;
+            Execute(text);
+        } else if (w && quitExpected && !w->empty() && (*w)[0] == "expect") {
+            Execute(text);
+        } else if (!w || !w->empty()) {
+            ++skipped;
+        }
     }
-    if (skipped) Log::Infof("{} more lines of {} were not run", skipped, source);
+    if (skipped) {
+        notRun_ += skipped;
+        Log::Errorf("{} more lines of {} were not run: the run stopped before them", skipped, source);
+    }
 }
 
 int Runner::Finish() {
-    if (finished_) return contentFailed_ || failed_ || errors_ ? 1 : 0;
+    if (finished_) return contentFailed_ || failed_ || errors_ || notRun_ ? 1 : 0;
     finished_ = true;
     if (world_ && !contentFailed_) {
         while (!stopped_ && (options_.frames || options_.seconds)) StepOne();
@@ -343,23 +382,67 @@ int Runner::Finish() {
     }
     if (started_) Settings::Close();
     int checks = passed_ + failed_;
-    out_ << fmt::format("vrpark: {} frames, {:.2f} s; {} of {} checks held; {} bad lines{}\n", framesRun_,
+    out_ << fmt::format("vrpark: {} frames, {:.2f} s; {} of {} checks held; {} bad lines{}{}\n", framesRun_,
                         Now() - startTime_, passed_, checks, errors_,
+                        notRun_ ? fmt::format("; {} lines not run", notRun_) : std::string(),
                         contentFailed_ ? "; the content could not start" : "");
     out_.flush();
-    return contentFailed_ || failed_ || errors_ ? 1 : 0;
+    return contentFailed_ || failed_ || errors_ || notRun_ ? 1 : 0;
+}
+
+// With a window the frames run on their own; console lines are read on a thread of their own
+// and run between two frames.
+void Runner::RunWindowed(std::istream* console) {
+    struct Queue {
+        std::mutex m;
+        std::vector<std::string> lines;
+    };
+    auto q = std::make_shared<Queue>();
+    if (console) {
+        std::thread([q, console] {
+            std::string text;
+            while (std::getline(*console, text)) {
+                std::lock_guard<std::mutex> l(q->m);
+                q->lines.push_back(text);
+            }
+        }).detach();
+    }
+    while (!stopped_) {
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> l(q->m);
+            lines.swap(q->lines);
+        }
+        for (const std::string& text : lines) {
+            if (stopped_) break;
+            ++line_;
+            Execute(text);
+        }
+        StepOne();
+    }
 }
 
 int Runner::Run(std::istream* console) {
     if (!Start()) return Finish();
+    if (window_ && options_.script.empty()) {
+        RunWindowed(console);
+        return Finish();
+    }
     if (!options_.script.empty()) {
-        std::ifstream f(options_.script);
-        if (!f) {
+        std::error_code ec;
+        std::ifstream f;
+        if (!std::filesystem::is_directory(options_.script, ec)) f.open(options_.script);
+        if (!f.is_open() || !f) {
             Log::Errorf("The script '{}' could not be read", options_.script);
             ++errors_;
         } else {
             RunLines(f, options_.script, false);
+            if (f.bad()) {
+                Log::Errorf("The script '{}' could not be read to its end", options_.script);
+                ++errors_;
+            }
         }
+        if (window_) RunWindowed(nullptr);
     } else if (console) {
         RunLines(*console, "the console", options_.interactive);
     }
@@ -377,11 +460,24 @@ int ParseCommandLine(int argc, char** argv, RunnerOptions& o) {
     app.add_option("--script", o.script, "Read the commands from this file instead of the console");
     double seconds = 0;
     int64_t frames = 0;
-    auto* sec = app.add_option("--seconds", seconds, "Run this many seconds, then stop")->check(CLI::PositiveNumber);
+    // NaN slips through a range check (every comparison is false), so the test is written out.
+    auto* sec = app.add_option("--seconds", seconds, "Run this many seconds, then stop")
+                    ->check(CLI::Validator(
+                        [](std::string& text) -> std::string {
+                            double v = 0;
+                            if (ParseDouble(text, v) && v > 0 && v <= kMaxRunSeconds) return {};
+                            return fmt::format("the length must be a number of seconds above 0 and at most {:g}",
+                                               kMaxRunSeconds);
+                        },
+                        "SECONDS"));
     auto* fr = app.add_option("--frames", frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
     app.add_flag("--open-urls", o.openUrls, "Hand opened addresses to the desktop (xdg-open)");
     app.add_option("--server", o.server, "HOST:PORT of the vrpark-room server (default: the loopback room)");
     app.add_option("--seed", o.seed, "Seed of the random numbers (default: from the system's entropy)");
+    app.add_flag("--window", o.window, "Show the park in a desktop window (mouse-look, keys, game controller)");
+    app.add_option("--view", o.view, "stereo: the headset's two eyes through its lenses; mono: one view")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"stereo", "mono"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

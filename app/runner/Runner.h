@@ -15,9 +15,14 @@ namespace engine {
 class World;
 class Entity;
 class InputSystem;
+class Window;
+struct Image;
 }  // namespace engine
 
 namespace runner {
+
+// The longest `wait` or `--seconds` the runner takes: far beyond any test, well inside the frame count.
+constexpr double kMaxRunSeconds = 1e7;
 
 struct RunnerOptions {
     std::string content = "content";
@@ -39,6 +44,10 @@ struct RunnerOptions {
     bool interactive = false;
     // The log's lines go to the run's output, between the progress line and the commands' output.
     bool printLog = true;
+    // Open a desktop window that shows every frame (and paces frames to the wall clock).
+    bool window = false;
+    // "stereo": the headset's two eyes through its lenses; "mono": one view.
+    std::string view = "mono";
 };
 
 // Reads the command line into `out`. Returns -1 to go on, else the exit status (help, bad arguments).
@@ -78,6 +87,8 @@ public:
     void StepSeconds(double seconds);
     // Quit was asked for, the bound was reached, or a `quit` command ran.
     bool Stopped() const { return stopped_; }
+    // The app itself quit (a behaviour asked to), as opposed to a bound or the `quit` command.
+    bool AppQuit() const { return appQuit_; }
     void Stop(std::string why);
     float FrameTime() const;
     double Now() const;  // seconds on the run's clock
@@ -90,10 +101,16 @@ public:
     void ReleaseLater(std::string name, double seconds, std::function<void()> release);
     bool ReleaseNow(std::string_view name);
     int LineNumber() const { return line_; }
+    // The picture of the last `screenshot`; empty when there is none or it failed.
+    engine::Image& LastScreenshot() { return *screenshot_; }
+    // The open window, or null.
+    engine::Window* GetWindow() { return window_.get(); }
 
     int Passed() const { return passed_; }
     int Failures() const { return failed_; }
     int Errors() const { return errors_; }
+    // Lines of the script that never ran because the run stopped before them.
+    int NotRun() const { return notRun_; }
     int64_t FramesRun() const { return framesRun_; }
     bool ContentFailed() const { return contentFailed_; }
 
@@ -104,11 +121,14 @@ private:
     void ApplyReleases();
     void Progress();
     bool BoundReached() const;
+    void RunWindowed(std::istream* console);
 
     RunnerOptions options_;
     std::ostream& out_;
     std::unique_ptr<RunLog> log_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Image> screenshot_;
     struct Pending {
         std::string name;
         double at;
@@ -118,11 +138,12 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool stopped_ = false;
+    bool appQuit_ = false;
     bool contentFailed_ = false;
     bool progressShown_ = false;
     bool consoleWas_ = true;
     int line_ = 0;
-    int passed_ = 0, failed_ = 0, errors_ = 0;
+    int passed_ = 0, failed_ = 0, errors_ = 0, notRun_ = 0;
     int64_t framesRun_ = 0;
     double startTime_ = 0;
     int pacedRate_ = 0;

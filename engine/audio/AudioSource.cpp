@@ -54,7 +54,14 @@ void AudioSource::StartMain(int64_t delayFrames) {
     System()->StartPlaying(*this);
 }
 
-void AudioSource::Play() { StartMain(0); }
+void AudioSource::Play() {
+    // A paused clip goes on from where it was held (or where SetTime put it meanwhile).
+    if (paused_ && mainOn_ && main_.clip == clip && IsActiveAndEnabled()) {
+        UnPause();
+        return;
+    }
+    StartMain(0);
+}
 
 void AudioSource::PlayDelayed(float delaySeconds) {
     StartMain(std::llround(std::max(0.0, double(delaySeconds)) * AudioSystem::kOutputRate));

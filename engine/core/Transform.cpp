@@ -28,10 +28,12 @@ bool Finite(const Quaternion& q) {
 void RejectNonFinite(const Transform& t, const char* what) {
     Log::Errorf("Refused a {} that is not a finite number on '{}'", what, t.entity().Path());
 }
+uint64_t lastStamp = 0;  // one sequence for every world: stamps never repeat in a process
 }  // namespace
 
 void Transform::MarkDirty() {
     hasChanged = true;
+    stamp_ = ++lastStamp;
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();

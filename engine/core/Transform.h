@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -78,6 +79,13 @@ public:
     void DetachChildren();
 
     bool hasChanged = false;
+    // Differs from any earlier value whenever the world pose may have changed, by this
+    // transform's own move or a parent's: caches of world-space values keep it to know when
+    // to recompute. Reading it brings the world pose up to date, so the next change shows.
+    uint64_t ChangeStamp() const {
+        if (dirty_) Recompute();
+        return stamp_;
+    }
 
 private:
     friend class Entity;
@@ -95,6 +103,7 @@ private:
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

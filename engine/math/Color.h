@@ -52,6 +52,11 @@ struct Color {
     // Exact comparison.
     constexpr bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     constexpr bool operator!=(const Color& o) const { return !(*this == o); }
+    // What the behaviours call equal: the squared distance as (r, g, b, a) is below 1e-10.
+    static constexpr bool Approximately(const Color& x, const Color& y) {
+        Color d = x - y;
+        return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < 1e-10f;
+    }
 
     // Hue, saturation and value, each in [0, 1] for colours in [0, 1]; value may exceed 1 for HDR colours.
     static void RGBToHSV(const Color& rgb, float& h, float& s, float& v);

@@ -29,6 +29,22 @@ void CharacterController::Describe(detail::ShapeDesc& d) const {
     d.rotation = Quaternion::Identity();
 }
 
+Vector3 CharacterController::velocity() const {
+    return entity().world().time.frameCount - movedFrame_ <= 1 ? velocity_ : Vector3();
+}
+
+uint64_t CharacterController::FieldStamp() const {
+    // isTrigger takes no part: a controller is never a trigger
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&](const void* v, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(v)[i]) * 1099511628211ull;
+    };
+    add(&radius, sizeof radius);
+    add(&height, sizeof height);
+    add(&center, sizeof center);
+    return h;
+}
+
 bool CharacterController::SimpleMove(const Vector3& speed) {
     if (!IsActiveAndEnabled() || !phys_) {
         Log::Warning("CharacterController.SimpleMove called on inactive controller");
@@ -73,17 +89,18 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         if (y > hh + r * 0.1f) return CollisionFlags::Above;
         return CollisionFlags::Sides;
     };
-    // One straight move; stops skin away from what it meets.
+    // One straight move of the capsule grown by the skin: it stops skin away from what it meets
+    // in every direction, and at rest it touches nothing but that outer skin.
     auto step = [&](Vector3& pos, const Vector3& delta, PhysicsWorld::SweepHit& hit) {
         float len = delta.Magnitude();
         if (len < 1e-6f) return 0.0f;
         Vector3 dir = delta / len;
-        hit = pw.SweepCapsule(this, r, hh, pos, dir * (len + skin));
+        hit = pw.SweepCapsule(this, r + skin, hh, pos, delta);
         if (!hit.hit) {
             pos += delta;
             return len;
         }
-        float moved = std::max(0.0f, std::min(len, hit.distance - skin));
+        float moved = std::max(0.0f, std::min(len, hit.distance));
         pos += dir * moved;
         touches.push_back({hit.collider, hit.point, hit.normal});
         return moved;
@@ -169,6 +186,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     pw.SyncCollider(*this);
     float dt = entity().world().time.deltaTime;
     velocity_ = dt > 0 ? delta / dt : Vector3();
+    movedFrame_ = entity().world().time.frameCount;
     grounded_ = Any(flags & CollisionFlags::Below);
     flags_ = flags;
 

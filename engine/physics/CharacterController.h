@@ -23,10 +23,13 @@ public:
     // gravity is added; returns isGrounded.
     bool SimpleMove(const Vector3& speed);
     bool isGrounded() const { return grounded_; }
-    Vector3 velocity() const { return velocity_; }
+    // The last move's displacement over its frame's delta time; zero from the frame after one
+    // in which it was not moved, so a body that stops reads as standing.
+    Vector3 velocity() const;
     CollisionFlags collisionFlags() const { return flags_; }
 
     void Describe(detail::ShapeDesc& out) const override;
+    uint64_t FieldStamp() const override;
 
     REFLECT(CharacterController) {
         c.Base<Collider>()
@@ -43,6 +46,7 @@ public:
 private:
     bool grounded_ = false;
     Vector3 velocity_;
+    int64_t movedFrame_ = -2;
     float fallSpeed_ = 0;
     CollisionFlags flags_ = CollisionFlags::None;
 };

@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -24,6 +25,37 @@ using detail::ShapeKind;
 namespace {
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 float MaxOf(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+// A mix of the fields' 32-bit words: independent multiplies, cheap enough to run over every
+// collider each step.
+struct Digest {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    uint64_t k = 0xD6E8FEB86659FD93ull;
+    void Word(uint32_t w) {
+        h += (uint64_t(w) + 1) * k;
+        k += 0x9E3779B97F4A7C16ull;
+    }
+    Digest& operator()(float v) {
+        uint32_t w;
+        std::memcpy(&w, &v, sizeof w);
+        Word(w);
+        return *this;
+    }
+    Digest& operator()(const Vector3& v) { return (*this)(v.x)(v.y)(v.z); }
+    Digest& operator()(bool v) {
+        Word(v ? 1u : 0u);
+        return *this;
+    }
+    Digest& operator()(int v) {
+        Word(uint32_t(v));
+        return *this;
+    }
+    Digest& operator()(uint64_t v) {
+        Word(uint32_t(v));
+        Word(uint32_t(v >> 32));
+        return *this;
+    }
+};
 
 Bounds BoundsOf(const ShapeDesc& d) {
     Vector3 ext;
@@ -137,6 +169,15 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 // --- shapes ----------------------------------------------------------------------------------
 
+uint64_t Collider::FieldStamp() const { return Digest()(isTrigger).h; }
+uint64_t BoxCollider::FieldStamp() const { return Digest()(isTrigger)(center)(size).h; }
+uint64_t SphereCollider::FieldStamp() const { return Digest()(isTrigger)(center)(radius).h; }
+uint64_t CapsuleCollider::FieldStamp() const { return Digest()(isTrigger)(center)(radius)(height)(direction).h; }
+uint64_t MeshCollider::FieldStamp() const {
+    const Mesh* m = sharedMesh.get();
+    return Digest()(isTrigger)(convex)(uint64_t(reinterpret_cast<uintptr_t>(m)))(m ? m->Version() : uint64_t(0)).h;
+}
+
 void BoxCollider::Describe(ShapeDesc& d) const {
     d.kind = ShapeKind::Box;
     d.position = transform().TransformPoint(center);
@@ -182,4 +223,11 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
         if (auto* pw = entity().world().Find<PhysicsWorld>()) pw->RebuildCollider(*this);
 }
 
+}  // namespace engine
+
+namespace engine {
+int64_t Collider::StepsInWorld() const {
+    if (!phys_ || !phys_->world) return 0;
+    return phys_->world->StepCount() - phys_->joinedStep;
+}
 }  // namespace engine

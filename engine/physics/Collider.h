@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Entity.h"
@@ -43,7 +44,13 @@ public:
 
     // The shape as it would be built now, from the fields and the transform.
     virtual void Describe(detail::ShapeDesc& out) const = 0;
+    // A digest of the fields the shape is built from: the step re-reads a collider whose digest
+    // or transform changed, and no other.
+    virtual uint64_t FieldStamp() const;
     detail::ColliderState* PhysicsState() const { return phys_; }
+    // Physics steps run since the collider joined the world (0 until the first, and while it is
+    // out of it): a contact in its first step found it where it appeared, not where it moved.
+    int64_t StepsInWorld() const;
 
 protected:
     friend class PhysicsWorld;
@@ -52,6 +59,7 @@ protected:
 
 class BoxCollider : public Collider {
 public:
+    uint64_t FieldStamp() const override;
     Vector3 center;
     Vector3 size{1, 1, 1};
     void Describe(detail::ShapeDesc& out) const override;
@@ -60,6 +68,7 @@ public:
 
 class SphereCollider : public Collider {
 public:
+    uint64_t FieldStamp() const override;
     Vector3 center;
     float radius = 0.5f;
     void Describe(detail::ShapeDesc& out) const override;
@@ -69,6 +78,7 @@ public:
 // Upright along `direction` (0 = X, 1 = Y, 2 = Z); height includes the two caps.
 class CapsuleCollider : public Collider {
 public:
+    uint64_t FieldStamp() const override;
     Vector3 center;
     float radius = 0.5f;
     float height = 2;
@@ -81,6 +91,7 @@ public:
 // dynamic body; it is used as its hull there, with a log line.
 class MeshCollider : public Collider {
 public:
+    uint64_t FieldStamp() const override;
     std::shared_ptr<Mesh> sharedMesh;
     bool convex = false;
     // Swaps the mesh now (changes to the field or the mesh are also picked up each step).

@@ -69,6 +69,12 @@ struct ColliderState {
     Transform* parent = nullptr;                // to notice re-parenting
     bool inWorld = false;
     int group = 0, mask = 0;
+    int index = -1;        // in the world's list of colliders
+    int movingIndex = -1;  // in its list of moving colliders with an object of their own
+    // the transform's change stamp and the field digest when last read
+    uint64_t seenStamp = 0, seenFields = 0;
+    std::vector<uint64_t> pairKeys;  // the contact pairs it takes part in
+    int64_t joinedStep = 0;  // the world's step count when it joined: contacts from the next step on
     bool validShape() const { return shape != nullptr; }
 };
 
@@ -91,6 +97,8 @@ struct BodyState {
     std::optional<Vector3> movePos;
     std::optional<Quaternion> moveRot;
     Vector3 stepVelocity;  // linear velocity just before the last step
+    int index = -1;        // in the world's list of bodies
+    uint64_t seenStamp = ~uint64_t(0);  // the transform's change stamp when last read
 };
 
 struct BulletWorld {
@@ -117,6 +125,20 @@ bool ClosestOnShape(const ColliderState& s, const btTransform& world, const btVe
 bool SphereOverlapsShape(const ColliderState& s, const btTransform& world, const btVector3& c, float r);
 // Exact overlap of two boxes, spheres or capsules: 1 or 0; -1 when a mesh is involved.
 int ShapesOverlap(const ColliderState& a, const btTransform& wa, const ColliderState& b, const btTransform& wb);
+
+// Closest points of the segment a-b and the core of a box, sphere or capsule (the box itself, the
+// sphere's centre, the capsule's segment); `coreRadius` is what surrounds that core. False for
+// meshes and empty shapes.
+bool SegmentToShape(const ColliderState& s, const btTransform& world, const btVector3& a, const btVector3& b,
+                    btScalar& distance, btVector3& onSegment, btVector3& onShape, btScalar& coreRadius);
+
+// A capsule (segment a-b, radius r) swept by delta against one box, sphere or capsule, in closed
+// form: the first contact as a fraction of delta, the normal towards the capsule and the point on
+// the shape. Unknown when a mesh is involved or the capsule's core starts inside the shape.
+enum class SweepResult { Miss, Hit, Unknown };
+SweepResult SweepCapsuleAgainst(const ColliderState& s, const btTransform& world, const btVector3& a,
+                                const btVector3& b, btScalar r, const btVector3& delta, btScalar& fraction,
+                                btVector3& normal, btVector3& point);
 
 }  // namespace detail
 }  // namespace engine

@@ -228,30 +228,136 @@ bool PhysicsWorld::ShapeCast(const Vector3& p0, const Vector3& p1, float radius,
     return true;
 }
 
+namespace {
+// The Bullet objects whose boxes overlap [lo, hi], from the broadphase that the simulation keeps.
+struct Candidates : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* p) override {
+        out->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+// Solid parts of a candidate object, each with its world pose; false when a part is a mesh.
+template <class F>
+bool ForSolidParts(const btCollisionObject* o, const Collider* self, F&& visit) {
+    bool simple = true;
+    auto one = [&](const ColliderState& s, const btTransform& w) {
+        if (s.owner == self || s.trigger || !s.shape) return;
+        ShapeKind k = s.desc.kind;
+        if (k != ShapeKind::Box && k != ShapeKind::Sphere && k != ShapeKind::Capsule) simple = false;
+        else visit(s, w);
+    };
+    if (o->getUserIndex() == kColliderObject) {
+        one(*static_cast<const ColliderState*>(o->getUserPointer()), o->getWorldTransform());
+    } else if (o->getUserIndex() == kBodyObject) {
+        auto* b = static_cast<const BodyState*>(o->getUserPointer());
+        for (const ColliderState* p : b->parts) one(*p, o->getWorldTransform() * p->local);
+    }
+    return simple;
+}
+
+void CapsuleBox(const Vector3& center, float radius, float halfHeight, btVector3& lo, btVector3& hi) {
+    // a little wider, so that shapes that only touch are among the candidates
+    constexpr float kPad = 0.01f;
+    btVector3 c = ToBt(center), e(radius + kPad, radius + halfHeight + kPad, radius + kPad);
+    lo = c - e;
+    hi = c + e;
+}
+}  // namespace
+
+// Boxes, spheres and capsules are met in closed form; meshes (and a capsule that starts with its
+// core inside a shape) go through Bullet's sweep of that one object.
 PhysicsWorld::SweepHit PhysicsWorld::SweepCapsule(const Collider* self, float radius, float halfHeight,
                                                   const Vector3& center, const Vector3& delta) {
     SweepHit out;
     float len = delta.Magnitude();
     if (len < 1e-7f) return out;
-    btCapsuleShape shape(radius, halfHeight * 2);
+    btVector3 lo, hi, lo2, hi2;
+    CapsuleBox(center, radius, halfHeight, lo, hi);
+    CapsuleBox(center + delta, radius, halfHeight, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    static thread_local std::vector<const btCollisionObject*> found;
+    found.clear();
+    Candidates cands;
+    cands.out = &found;
+    bullet_->broadphase->aabbTest(lo, hi, cands);
+
+    const btVector3 d = ToBt(delta), up(0, halfHeight, 0);
+    const btVector3 a = ToBt(center) - up, b = ToBt(center) + up;
+    btScalar best = 2;
+    const ColliderState* bestState = nullptr;
+    btVector3 bestNormal, bestPoint;
+    std::unique_ptr<btCapsuleShape> shape;
     btTransform from(btQuaternion::getIdentity(), ToBt(center)), to(btQuaternion::getIdentity(), ToBt(center + delta));
-    SweepCollector cb;
-    cb.solidOnly = true;
-    cb.skipStartOverlap = false;
-    cb.self = self;
-    cb.dir = ToBt(delta / len);
-    cb.requireOpposing = true;
-    bullet_->world->convexSweepTest(&shape, from, to, cb, 0);
-    if (!cb.hitState) return out;
+    for (const btCollisionObject* o : found) {
+        bool bullet = false;
+        bool simple = ForSolidParts(o, self, [&](const ColliderState& s, const btTransform& w) {
+            btScalar f;
+            btVector3 n, p;
+            SweepResult r = SweepCapsuleAgainst(s, w, a, b, radius, d, f, n, p);
+            if (r == SweepResult::Unknown) bullet = true;
+            else if (r == SweepResult::Hit && f < best) {
+                best = f;
+                bestState = &s;
+                bestNormal = n;
+                bestPoint = p;
+            }
+        });
+        if (simple && !bullet) continue;
+        if (!shape) shape = std::make_unique<btCapsuleShape>(radius, halfHeight * 2);
+        SweepCollector cb;
+        cb.solidOnly = true;
+        cb.skipStartOverlap = false;
+        cb.self = self;
+        cb.dir = d / len;
+        cb.requireOpposing = true;
+        cb.m_closestHitFraction = btScalar(1);
+        auto* obj = const_cast<btCollisionObject*>(o);
+        btCollisionWorld::objectQuerySingle(shape.get(), from, to, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb, 0);
+        if (cb.hitState && cb.m_closestHitFraction < best) {
+            best = cb.m_closestHitFraction;
+            bestState = cb.hitState;
+            bestNormal = cb.normal;
+            bestPoint = cb.point;
+        }
+    }
+    if (!bestState) return out;
     out.hit = true;
-    out.distance = float(cb.m_closestHitFraction) * len;
-    out.point = FromBt(cb.point);
-    out.normal = FromBt(cb.normal);
-    out.collider = cb.hitState->owner;
+    out.distance = float(best) * len;
+    out.point = FromBt(bestPoint);
+    out.normal = FromBt(bestNormal.normalized());
+    out.collider = bestState->owner;
     return out;
 }
 
 Vector3 PhysicsWorld::Depenetrate(const Collider* self, float radius, float halfHeight, Vector3 center) {
+    // the usual case, clear of every box, sphere and capsule near it, needs no contact test
+    {
+        btVector3 lo, hi;
+        CapsuleBox(center, radius + 1e-3f, halfHeight, lo, hi);
+        static thread_local std::vector<const btCollisionObject*> found;
+        found.clear();
+        Candidates cands;
+        cands.out = &found;
+        bullet_->broadphase->aabbTest(lo, hi, cands);
+        const btVector3 up(0, halfHeight, 0), c = ToBt(center);
+        bool clear = true;
+        for (const btCollisionObject* o : found) {
+            bool simple = ForSolidParts(o, self, [&](const ColliderState& s, const btTransform& w) {
+                btScalar dist, core;
+                btVector3 p, q;
+                if (!SegmentToShape(s, w, c - up, c + up, dist, p, q, core) || dist < radius + core - 1e-4f) clear = false;
+            });
+            if (!simple || !clear) {
+                clear = false;
+                break;
+            }
+        }
+        if (clear) return center;
+    }
     btCapsuleShape shape(radius, halfHeight * 2);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);

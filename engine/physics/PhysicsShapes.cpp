@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -395,6 +396,171 @@ int ShapesOverlap(const ColliderState& a, const btTransform& wa, const ColliderS
         else lo = m1;
     }
     return DistanceTo(other, wo, p0.lerp(p1, (lo + hi) * 0.5f)) <= cap.desc.radius + 1e-5f;
+}
+
+namespace {
+// Closest points of the segments p1-q1 and p2-q2 as their parameters s and t.
+void SegmentSegment(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2, btScalar& s,
+                    btScalar& t) {
+    const btScalar eps = 1e-12f;
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    if (a <= eps && e <= eps) {
+        s = t = 0;
+        return;
+    }
+    if (a <= eps) {
+        s = 0;
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+        return;
+    }
+    btScalar c = d1.dot(r);
+    if (e <= eps) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+        return;
+    }
+    btScalar b = d1.dot(d2), denom = a * e - b * b;
+    s = denom > eps * a * e ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+    t = (b * s + f) / e;
+    if (t < 0) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+    } else if (t > 1) {
+        t = 1;
+        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+    }
+}
+
+// Closest point of the segment a + s e (s in [0, 1]) to the box [-h, h]: the squared distance is
+// a convex piecewise quadratic in s whose pieces end where the segment crosses a face plane, so
+// the least value of each piece is found in closed form.
+btScalar SegmentBoxParam(const btVector3& a, const btVector3& e, const btVector3& h) {
+    btScalar cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(e[i]) < 1e-12f) continue;
+        for (btScalar plane : {-h[i], h[i]}) {
+            btScalar s = (plane - a[i]) / e[i];
+            if (s > 0 && s < 1) cuts[n++] = s;
+        }
+    }
+    cuts[n++] = 1;
+    std::sort(cuts, cuts + n);
+    auto sqDist = [&](btScalar s) {
+        btScalar d2 = 0;
+        for (int i = 0; i < 3; ++i) {
+            btScalar x = a[i] + s * e[i];
+            btScalar o = x < -h[i] ? x + h[i] : x > h[i] ? x - h[i] : btScalar(0);
+            d2 += o * o;
+        }
+        return d2;
+    };
+    btScalar best = 0, bestD2 = sqDist(0);
+    for (int k = 0; k + 1 < n; ++k) {
+        btScalar s0 = cuts[k], s1 = cuts[k + 1];
+        if (s1 - s0 <= 0) continue;
+        btScalar mid = (s0 + s1) * 0.5f, qa = 0, qb = 0;
+        for (int i = 0; i < 3; ++i) {
+            btScalar x = a[i] + mid * e[i];
+            if (x >= -h[i] && x <= h[i]) continue;
+            btScalar bound = x < -h[i] ? -h[i] : h[i];
+            qa += e[i] * e[i];
+            qb += e[i] * (a[i] - bound);
+        }
+        btScalar s = qa > 0 ? btClamped(-qb / qa, s0, s1) : s0;
+        btScalar d2 = sqDist(s);
+        if (d2 < bestD2) {
+            bestD2 = d2;
+            best = s;
+        }
+        btScalar d2end = sqDist(s1);
+        if (d2end < bestD2) {
+            bestD2 = d2end;
+            best = s1;
+        }
+    }
+    return best;
+}
+}  // namespace
+
+bool SegmentToShape(const ColliderState& s, const btTransform& world, const btVector3& a, const btVector3& b,
+                    btScalar& distance, btVector3& onSegment, btVector3& onShape, btScalar& coreRadius) {
+    const ShapeDesc& d = s.desc;
+    switch (d.kind) {
+    case ShapeKind::Sphere: {
+        btVector3 c = world.getOrigin();
+        coreRadius = std::max(d.radius, kMinSize);
+        onSegment = ClosestOnSegment(a, b, c);
+        onShape = c;
+        break;
+    }
+    case ShapeKind::Capsule: {
+        btVector3 axis = world.getBasis() * AxisVec(d.axis);
+        btVector3 q0 = world.getOrigin() - axis * d.halfHeight, q1 = world.getOrigin() + axis * d.halfHeight;
+        coreRadius = std::max(d.radius, kMinSize);
+        btScalar ps, pt;
+        SegmentSegment(a, b, q0, q1, ps, pt);
+        onSegment = a.lerp(b, ps);
+        onShape = q0.lerp(q1, pt);
+        break;
+    }
+    case ShapeKind::Box: {
+        btVector3 h(std::max(d.halfExtents.x, kMinSize), std::max(d.halfExtents.y, kMinSize),
+                    std::max(d.halfExtents.z, kMinSize));
+        btVector3 la = world.invXform(a), lb = world.invXform(b);
+        btScalar ps = SegmentBoxParam(la, lb - la, h);
+        btVector3 lp = la.lerp(lb, ps);
+        btVector3 lq(btClamped(lp.x(), -h.x(), h.x()), btClamped(lp.y(), -h.y(), h.y()), btClamped(lp.z(), -h.z(), h.z()));
+        coreRadius = 0;
+        onSegment = world(lp);
+        onShape = world(lq);
+        break;
+    }
+    default: return false;
+    }
+    distance = (onSegment - onShape).length();
+    return true;
+}
+
+SweepResult SweepCapsuleAgainst(const ColliderState& s, const btTransform& world, const btVector3& a,
+                                const btVector3& b, btScalar r, const btVector3& delta, btScalar& fraction,
+                                btVector3& normal, btVector3& point) {
+    constexpr btScalar kClose = 1e-5f;
+    btScalar dist, core;
+    btVector3 onSeg, onShape;
+    if (!SegmentToShape(s, world, a, b, dist, onSeg, onShape, core)) return SweepResult::Unknown;
+    if (dist < 1e-6f) return SweepResult::Unknown;  // the core inside the shape: no normal to go by
+    btScalar reach = r + core;
+    btScalar len = delta.length();
+    if (len <= 0) return SweepResult::Miss;
+    // the distance between two convex shapes, one moving along a line, is convex in time: Newton
+    // steps from the start never pass the first contact, and a rising distance never falls again
+    btScalar t = 0;
+    for (int iter = 0; iter < 32; ++iter) {
+        btVector3 n = (onSeg - onShape) / dist;
+        btScalar slope = n.dot(delta);
+        if (dist - reach <= kClose) {
+            if (slope > -1e-4f * len) return SweepResult::Miss;  // touching but leaving or gliding
+            fraction = t;
+            normal = n;
+            point = onShape + n * core;
+            return SweepResult::Hit;
+        }
+        if (slope >= 0) return SweepResult::Miss;
+        btScalar next = t + (dist - reach) / -slope;
+        if (next > 1) return SweepResult::Miss;
+        t = next;
+        btVector3 off = delta * t;
+        if (!SegmentToShape(s, world, a + off, b + off, dist, onSeg, onShape, core)) return SweepResult::Unknown;
+        if (dist < 1e-6f) return SweepResult::Unknown;
+    }
+    btVector3 n = (onSeg - onShape) / dist;
+    fraction = t;
+    normal = n;
+    point = onShape + n * core;
+    return SweepResult::Hit;
 }
 
 }  // namespace engine::detail

@@ -10,7 +10,9 @@
 #include "engine/physics/PointerOverColliders.h"
 #include "engine/physics/QueryTree.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/MathTraits.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace engine {
 
@@ -112,6 +114,31 @@ uint64_t PairKey(const Collider* a, const Collider* b) {
 btTransform PoseOf(const ShapeDesc& d) { return btTransform(ToBt(d.rotation), ToBt(d.position)); }
 
 std::string Name(const Component& c) { return c.Type().name + " on '" + c.entity().Path() + "'"; }
+
+// Constant-time removal from a list whose items know their place in it.
+template <class T>
+void TakeOut(std::vector<T*>& list, T* item, int T::*place) {
+    int i = item->*place;
+    if (i < 0 || i >= int(list.size()) || list[size_t(i)] != item) return;
+    list[size_t(i)] = list.back();
+    list[size_t(i)]->*place = i;
+    list.pop_back();
+    item->*place = -1;
+}
+template <class T>
+void PutIn(std::vector<T*>& list, T* item, int T::*place) {
+    item->*place = int(list.size());
+    list.push_back(item);
+}
+
+void DropKey(ColliderState* s, uint64_t key) {
+    if (!s) return;
+    auto& k = s->pairKeys;
+    auto it = std::find(k.begin(), k.end(), key);
+    if (it == k.end()) return;
+    *it = k.back();
+    k.pop_back();
+}
 }  // namespace
 
 struct PhysicsWorld::Event {
@@ -160,11 +187,45 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::OnAttach(World& w) {
     world_ = &w;
     w.Get<PointerOverColliders>();
+    sceneLoadedListener_ = w.Scenes().sceneActivating.Add([this](Scene&, LoadMode mode) { OnSceneLoaded(mode); });
+}
+
+void PhysicsWorld::ReadSceneBlock(const nlohmann::json& block, LoadContext& ctx) {
+    sceneGravity_.reset();
+    if (!block.is_object()) {
+        ctx.Error("the \"physics\" block is a JSON object");
+        return;
+    }
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        if (it.key() != "gravity") {
+            ctx.Error("unknown key '" + it.key() + "' in the \"physics\" block");
+            continue;
+        }
+        Vector3 g = kDefaultGravity;
+        int before = ctx.errors;
+        FieldTraits<Vector3>::Load(g, *it, ctx);
+        if (ctx.errors != before) continue;
+        if (!Finite(g)) {
+            ctx.Error("the gravity must be finite");
+            continue;
+        }
+        sceneGravity_ = g;
+    }
+}
+
+void PhysicsWorld::OnSceneLoaded(LoadMode mode) {
+    std::optional<Vector3> g = sceneGravity_;
+    sceneGravity_.reset();
+    if (mode != LoadMode::Single) return;
+    SetGravity(g.value_or(kDefaultGravity));
 }
 
 void PhysicsWorld::Shutdown() {
     if (shutdown_) return;
     shutdown_ = true;
+    // The scene manager goes before the subsystems.
+    if (world_ && sceneLoadedListener_) world_->Scenes().sceneActivating.Remove(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
     pairs_.clear();
     for (ColliderState* s : colliders_) {
         if (s->object && s->inWorld) bullet_->world->removeCollisionObject(s->object.get());
@@ -176,6 +237,7 @@ void PhysicsWorld::Shutdown() {
     }
     staticTree_->Clear();
     movingTree_->Clear();
+    moving_.clear();
     for (ColliderState* s : colliders_) delete s;
     for (BodyState* b : bodies_) delete b;
     colliders_.clear();
@@ -234,9 +296,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
     s->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
     s->trigger = c.isTrigger && !s->controller;
     s->parent = c.transform().Parent();
+    s->joinedStep = steps_;
     c.phys_ = s;
-    colliders_.push_back(s);
-    c.Describe(s->desc);
+    PutIn(colliders_, s, &ColliderState::index);
+    Read(*s);
     Attach(*s);
 }
 
@@ -277,12 +340,17 @@ void PhysicsWorld::Attach(ColliderState& s) {
         s.mask = kGroupStatic | kGroupMoving;
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // Bullet refreshes the box of every awake object each step, which also puts it back among
+        // the broadphase's moving set where still shapes in one place meet each other in pairs:
+        // a static collider's box is refreshed here when it moves, so it sleeps
+        o.setActivationState(ISLAND_SLEEPING);
         s.group = kGroupStatic;
         s.mask = kGroupMoving;
     }
     o.setCollisionFlags(flags);
     bullet_->world->addCollisionObject(&o, s.group, s.mask);
     s.inWorld = true;
+    if (moving) PutIn(moving_, &s, &ColliderState::movingIndex);
     if (s.group == kGroupStatic) staticDirty_ = true;
 }
 
@@ -295,6 +363,7 @@ void PhysicsWorld::Detach(ColliderState& s) {
         s.object.reset();
     }
     s.inWorld = false;
+    TakeOut(moving_, &s, &ColliderState::movingIndex);
     if (BodyState* b = s.body) {
         s.body = nullptr;
         auto& t = b->triggers;
@@ -316,7 +385,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     s = c.phys_;  // a handler may have removed it already
     if (!s) return;
     Detach(*s);
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), s), colliders_.end());
+    TakeOut(colliders_, s, &ColliderState::index);
     c.phys_ = nullptr;
     delete s;
 }
@@ -324,20 +393,35 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::ForgetCollider(Collider& c) {
     ColliderState* s = c.phys_;
     if (!s) return;
-    for (auto it = pairs_.begin(); it != pairs_.end();)
-        if (it->second.ca == &c || it->second.cb == &c) it = pairs_.erase(it);
-        else ++it;
+    std::vector<uint64_t> keys = s->pairKeys;
+    for (uint64_t k : keys)
+        if (auto it = pairs_.find(k); it != pairs_.end()) ErasePair(it);
     Detach(*s);
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), s), colliders_.end());
+    TakeOut(colliders_, s, &ColliderState::index);
     c.phys_ = nullptr;
     delete s;
+}
+
+void PhysicsWorld::ErasePair(std::unordered_map<uint64_t, Pair>::iterator it) {
+    DropKey(it->second.ca->phys_, it->first);
+    DropKey(it->second.cb->phys_, it->first);
+    pairs_.erase(it);
+}
+
+void PhysicsWorld::Read(ColliderState& s) {
+    Collider& c = *s.owner;
+    // a clean transform is marked again by any later change above it
+    c.transform().LocalToWorldMatrix();
+    s.seenStamp = c.transform().ChangeStamp();
+    s.seenFields = c.FieldStamp();
+    c.Describe(s.desc);
 }
 
 void PhysicsWorld::RebuildCollider(Collider& c) {
     ColliderState* s = c.phys_;
     if (!s) return;
     Detach(*s);
-    c.Describe(s->desc);
+    Read(*s);
     Attach(*s);
 }
 
@@ -347,7 +431,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b->owner = &rb;
     b->world = this;
     rb.phys_ = b;
-    bodies_.push_back(b);
+    PutIn(bodies_, b, &BodyState::index);
     b->cachedPos = rb.transform().Position();
     b->cachedRot = rb.transform().Rotation();
     b->placeholder = std::make_unique<btSphereShape>(0.01f);
@@ -384,12 +468,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     moved.insert(moved.end(), b->triggers.begin(), b->triggers.end());
     b->parts.clear();
     b->triggers.clear();
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    TakeOut(bodies_, b, &BodyState::index);
     for (ColliderState* s : moved) {
         s->body = nullptr;
         s->childIndex = -1;
         Detach(*s);
-        s->owner->Describe(s->desc);
+        Read(*s);
         Attach(*s);
     }
     delete b;
@@ -407,7 +491,7 @@ void PhysicsWorld::ReattachSubtree(Entity& root) {
         BodyState* have = s->body;
         if ((want ? want->phys_ : nullptr) == have) continue;
         Detach(*s);
-        c->Describe(s->desc);
+        Read(*s);
         Attach(*s);
     }
 }
@@ -504,6 +588,9 @@ void PhysicsWorld::ConfigureBody(BodyState& b) {
 
 bool PhysicsWorld::SyncOne(ColliderState& s) {
     Collider& c = *s.owner;
+    c.transform().LocalToWorldMatrix();
+    s.seenStamp = c.transform().ChangeStamp();
+    s.seenFields = c.FieldStamp();
     bool wantTrigger = c.isTrigger && !s.controller;
     Transform* parent = c.transform().Parent();
     if (wantTrigger != s.trigger || parent != s.parent) {
@@ -512,7 +599,7 @@ bool PhysicsWorld::SyncOne(ColliderState& s) {
         s.parent = parent;
         s.trigger = wantTrigger;
         Detach(s);
-        c.Describe(s.desc);
+        Read(s);
         Attach(s);
         return true;
     }
@@ -577,8 +664,15 @@ void PhysicsWorld::Push(float dt, bool stepping) {
             rb.constraints != b.constraints)
             ConfigureBody(b);
         btRigidBody& body = *b.body;
-        Vector3 pos = rb.transform().Position();
-        Quaternion rot = rb.transform().Rotation();
+        // the pose is read only when the transform changed since it was last read
+        Transform& bt = rb.transform();
+        bool touched = bt.ChangeStamp() != b.seenStamp;
+        if (touched) {
+            bt.LocalToWorldMatrix();
+            b.seenStamp = bt.ChangeStamp();
+        }
+        Vector3 pos = touched || b.movePos || b.moveRot ? bt.Position() : b.cachedPos;
+        Quaternion rot = touched || b.movePos || b.moveRot ? bt.Rotation() : b.cachedRot;
         b.stepVelocity = b.kinematic ? Vector3() : FromBt(body.getLinearVelocity());
         if (stepping && (b.movePos || b.moveRot)) {
             Vector3 tp = b.movePos.value_or(pos);
@@ -615,7 +709,14 @@ void PhysicsWorld::Push(float dt, bool stepping) {
             b.stepVelocity = FromBt(v);
         }
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncOne(*colliders_[i]);
+    // only colliders whose transform or fields changed since they were last read; a handler that
+    // removes colliders moves the last one into the freed place, which is then visited
+    for (size_t i = 0; i < colliders_.size();) {
+        ColliderState* s = colliders_[i];
+        Collider& c = *s->owner;
+        if (c.transform().ChangeStamp() != s->seenStamp || c.FieldStamp() != s->seenFields) SyncOne(*s);
+        if (i < colliders_.size() && colliders_[i] == s) ++i;
+    }
 }
 
 void PhysicsWorld::PrepareTrees() {
@@ -631,8 +732,8 @@ void PhysicsWorld::PrepareTrees() {
     }
     if (movingDirty_) {
         movingTree_->Clear();
-        for (ColliderState* s : colliders_)
-            if (s->object && s->inWorld && s->group == kGroupMoving) movingTree_->Add(s, s->object.get());
+        for (ColliderState* s : moving_)
+            if (s->object && s->inWorld) movingTree_->Add(s, s->object.get());
         for (BodyState* b : bodies_)
             if (b->inWorld)
                 for (ColliderState* p : b->parts) movingTree_->Add(p, b->body.get());
@@ -659,9 +760,12 @@ void PhysicsWorld::Pull() {
             b.body->setAngularVelocity(btVector3(0, 0, 0));
             continue;
         }
-        rb.transform().SetPositionAndRotation(p, q);
-        b.cachedPos = rb.transform().Position();
-        b.cachedRot = rb.transform().Rotation();
+        Transform& bt = rb.transform();
+        bt.SetPositionAndRotation(p, q);
+        bt.LocalToWorldMatrix();
+        b.seenStamp = bt.ChangeStamp();
+        b.cachedPos = bt.Position();
+        b.cachedRot = bt.Rotation();
         for (ColliderState* trig : b.triggers) SyncOne(*trig);
     }
 }
@@ -770,6 +874,8 @@ void PhysicsWorld::Contacts() {
             p.trigger = c.trigger;
             p.seen = steps_;
             pairs_.emplace(key, p);
+            c.a->pairKeys.push_back(key);
+            c.b->pairKeys.push_back(key);
             kind = Event::Enter;
         } else {
             it->second.seen = steps_;
@@ -788,7 +894,8 @@ void PhysicsWorld::Contacts() {
         if (ca && ca->phys_) e.velA = velOf(ca->phys_);
         if (cb && cb->phys_) e.velB = velOf(cb->phys_);
         events.push_back(std::move(e));
-        it = pairs_.erase(it);
+        auto gone = it++;
+        ErasePair(gone);
     }
     Deliver(events);
 }
@@ -844,14 +951,14 @@ void PhysicsWorld::Deliver(std::vector<Event>& events) {
 }
 
 void PhysicsWorld::EndPairsOf(Collider& c) {
+    if (!c.phys_ || c.phys_->pairKeys.empty()) return;
     std::vector<Event> ev;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->second.ca != &c && it->second.cb != &c) {
-            ++it;
-            continue;
-        }
+    std::vector<uint64_t> keys = c.phys_->pairKeys;
+    for (uint64_t k : keys) {
+        auto it = pairs_.find(k);
+        if (it == pairs_.end()) continue;
         ev.push_back({Event::Exit, it->first, it->second.a, it->second.b, it->second.trigger, {}, {}, {}, {}});
-        it = pairs_.erase(it);
+        ErasePair(it);
     }
     if (!ev.empty()) Deliver(ev);
 }
@@ -970,5 +1077,14 @@ void PhysicsWorld::SetSleeping(Rigidbody& rb, bool sleep) {
         b->body->activate(true);
     }
 }
+
+namespace {
+[[maybe_unused]] const bool physicsSection = [] {
+    SceneLoader::RegisterSection("physics", [](const nlohmann::json& block, Scene& scene, LoadContext& ctx) {
+        scene.world().Get<PhysicsWorld>().ReadSceneBlock(block, ctx);
+    });
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine

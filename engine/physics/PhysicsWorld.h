@@ -1,6 +1,9 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +11,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/reflect/LoadContext.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -35,14 +40,22 @@ class QueryTree;
 // Trigger overlaps of boxes, spheres and capsules are tested exactly by our own code instead of
 // Bullet's contact generation. Rays and sphere overlaps run on two trees of our own (static
 // colliders, rebuilt when they come or go and refitted when they move; moving ones, rebuilt
-// after each step when queried); sphere and capsule sweeps use Bullet's.
+// after each step when queried); sphere and capsule casts use Bullet's. The character
+// controller's sweeps meet boxes, spheres and capsules in closed form and leave only meshes to
+// Bullet. A step re-reads only the colliders whose transform (or one above it) or fields changed.
 class PhysicsWorld : public Subsystem {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
+    static constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
     Vector3 Gravity() const { return gravity_; }
     void SetGravity(const Vector3& g);
+    // A scene's "physics" block: {"gravity": [x, y, z]}. Every single load sets the gravity to
+    // the block's, or back to the default when the scene has none, so one scene's gravity never
+    // tips the next; additive loads leave it as it is. It is set before the scene's objects
+    // wake, so their creation hooks may still change it.
+    void ReadSceneBlock(const nlohmann::json& block, LoadContext& ctx);
 
     // Layer pairs that neither collide nor report contacts.
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
@@ -128,6 +141,9 @@ private:
     void ConfigureBody(detail::BodyState& b);
     bool SyncOne(detail::ColliderState& s);
     void ReattachSubtree(Entity& root);
+    // Describes the collider from its fields and transform, noting what it read.
+    void Read(detail::ColliderState& s);
+    void ErasePair(std::unordered_map<uint64_t, Pair>::iterator it);
     // Rebuilds or refits the query trees after changes.
     void PrepareTrees();
     Rigidbody* ResolveBody(const Collider& c) const;
@@ -136,11 +152,16 @@ private:
     std::unique_ptr<detail::BulletWorld> bullet_;
     std::vector<detail::ColliderState*> colliders_;
     std::vector<detail::BodyState*> bodies_;
+    std::vector<detail::ColliderState*> moving_;  // moving colliders with an object of their own
     std::unordered_map<uint64_t, Pair> pairs_;
     std::vector<std::pair<detail::ColliderState*, detail::ColliderState*>> triggerPairs_;
     std::unique_ptr<detail::QueryTree> staticTree_, movingTree_;
     bool staticDirty_ = true, staticRefit_ = false, movingDirty_ = true;
-    Vector3 gravity_{0, -9.81f, 0};
+    void OnSceneLoaded(LoadMode mode);
+
+    Vector3 gravity_ = kDefaultGravity;
+    std::optional<Vector3> sceneGravity_;  // read from the block of the scene being loaded
+    uint64_t sceneLoadedListener_ = 0;
     uint32_t ignoreLayers_[32] = {};
     int64_t steps_ = 0;
     int64_t syncedFrame_ = -1, syncedFixed_ = -1;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -51,6 +52,11 @@ const std::vector<std::pair<std::string, FontStyle>>& EnumNames(FontStyle) {
                                                                   {"Italic", FontStyle::Italic},
                                                                   {"BoldAndItalic", FontStyle::BoldAndItalic}};
     return v;
+}
+
+void Light::OnEnable() { entity().world().Get<RenderSystem>().AddLight(this); }
+void Light::OnDisable() {
+    if (auto* rs = entity().world().Find<RenderSystem>()) rs->RemoveLight(this);
 }
 
 std::vector<Light*> Light::GetLights(LightType type, int layer) {

@@ -45,6 +45,9 @@ public:
     // The enabled lights of the current world.
     static std::vector<Light*> GetLights(LightType type, int layer);
 
+    void OnEnable();
+    void OnDisable();
+
     // "type" names the component's class in scene data, so the light's type is "lightType" there.
     REFLECT(Light) {
         c.Field("lightType", &Light::type)

@@ -43,6 +43,7 @@ void Mesh::SetVertices(std::vector<Vector3>&& in) {
     fit(uv_);
     fit(uv2_);
     fit(colors_);
+    fit(boneWeights_);
     for (auto& s : sub_)
         for (uint32_t i : s)
             if (i >= v.size()) {
@@ -52,6 +53,12 @@ void Mesh::SetVertices(std::vector<Vector3>&& in) {
             }
     if (dropped) Log::Warningf("Mesh '{}': streams or triangles that no longer fit {} vertices were cleared", name, v.size());
     RecalculateBounds();
+    ++version_;
+}
+
+void Mesh::SetBoneWeights(const std::vector<BoneWeight>& w) {
+    if (!FitsVertices(w.size(), "bone weights")) return;
+    boneWeights_ = w;
     ++version_;
 }
 
@@ -232,6 +239,7 @@ void Mesh::Clear(bool) {
     uv_.clear();
     uv2_.clear();
     colors_.clear();
+    boneWeights_.clear();
     for (auto& s : sub_) s.clear();
     bounds = Bounds();
     ++version_;
@@ -280,10 +288,17 @@ std::shared_ptr<Mesh> Cube() {
         Vector3 u = std::fabs(nrm.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
         Vector3 w = Vector3::Cross(nrm, u);
         Vector3 c = nrm * 0.5f;
-        int i0 = b.Add(c - u * 0.5f - w * 0.5f, nrm, {0, 0});
-        int i1 = b.Add(c + u * 0.5f - w * 0.5f, nrm, {1, 0});
-        int i2 = b.Add(c + u * 0.5f + w * 0.5f, nrm, {1, 1});
-        int i3 = b.Add(c - u * 0.5f + w * 0.5f, nrm, {0, 1});
+        // Side faces show a texture upright, its u running to the right seen from outside.
+        auto uvAt = [&](const Vector3& p, Vector2 plain) {
+            if (std::fabs(nrm.y) > 0.5f) return plain;
+            Vector3 right = Vector3::Cross(nrm, Vector3::Up());
+            return Vector2(Vector3::Dot(p - c, right) + 0.5f, p.y + 0.5f);
+        };
+        auto add = [&](const Vector3& p, Vector2 plain) { return b.Add(p, nrm, uvAt(p, plain)); };
+        int i0 = add(c - u * 0.5f - w * 0.5f, {0, 0});
+        int i1 = add(c + u * 0.5f - w * 0.5f, {1, 0});
+        int i2 = add(c + u * 0.5f + w * 0.5f, {1, 1});
+        int i3 = add(c - u * 0.5f + w * 0.5f, {0, 1});
         b.Quad(i0, i1, i2, i3, Vector3());
     }
     return b.Make("Cube");
@@ -566,6 +581,34 @@ std::shared_ptr<Mesh> Mesh::FromJson(const nlohmann::json& j, const std::string&
             if (ReadIndices(j["submeshes"][s], idx, where)) m->SetIndices(idx, int(s));
     } else if (j.contains("triangles")) {
         if (ReadIndices(j["triangles"], idx, where)) m->SetIndices(idx, 0);
+    }
+    if (j.contains("boneWeights")) {
+        std::vector<BoneWeight> w;
+        bool ok = j["boneWeights"].is_array();
+        for (size_t i = 0; ok && i < j["boneWeights"].size(); ++i) {
+            const auto& e = j["boneWeights"][i];
+            ok = e.is_array() && e.size() >= 2 && e.size() <= 8 && e.size() % 2 == 0;
+            BoneWeight b;
+            int* bone[4] = {&b.boneIndex0, &b.boneIndex1, &b.boneIndex2, &b.boneIndex3};
+            float* weight[4] = {&b.weight0, &b.weight1, &b.weight2, &b.weight3};
+            for (size_t k = 0; ok && k < e.size(); k += 2) {
+                ok = e[k].is_number_integer() && e[k].get<int64_t>() >= 0 && e[k].get<int64_t>() < 1024 &&
+                     e[k + 1].is_number();
+                if (ok) *bone[k / 2] = int(e[k].get<int64_t>()), *weight[k / 2] = e[k + 1].get<float>();
+            }
+            w.push_back(b);
+        }
+        if (ok) m->SetBoneWeights(w);
+        else Log::Errorf("{}: each of 'boneWeights' is a list of one to four pairs of a bone index and a weight", where);
+    }
+    if (j.contains("bindposes")) {
+        std::vector<std::array<float, 16>> mats;
+        if (ReadTuples<16>(j["bindposes"], mats, where, "bindposes"))
+            for (auto& a : mats) {
+                Matrix4x4 mm;
+                std::copy(a.begin(), a.end(), mm.m);
+                m->bindposes.push_back(mm);
+            }
     }
     if (!j.contains("normals")) m->RecalculateNormals();
     m->RecalculateBounds();

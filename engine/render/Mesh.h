@@ -8,6 +8,7 @@
 
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
@@ -17,6 +18,12 @@ namespace engine {
 
 enum class PrimitiveType { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 };
 const std::vector<std::pair<std::string, PrimitiveType>>& EnumNames(PrimitiveType);
+
+// Up to four bones move a vertex of a skinned mesh, by weights that add up to 1.
+struct BoneWeight {
+    int boneIndex0 = 0, boneIndex1 = 0, boneIndex2 = 0, boneIndex3 = 0;
+    float weight0 = 0, weight1 = 0, weight2 = 0, weight3 = 0;
+};
 
 // Vertex streams and triangle lists, one list per sub-mesh. Setters copy; getters give the
 // mesh's own arrays. Triangles wind clockwise seen from the front (left-handed space).
@@ -40,6 +47,10 @@ public:
     void SetTangents(const std::vector<Vector4>& t);
     void SetUVs(int channel, const std::vector<Vector2>& uv);  // channel 0 or 1
     void SetColors(const std::vector<Color>& c);
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    void SetBoneWeights(const std::vector<BoneWeight>& w);
+    // Per bone: from the mesh's space to the bone's space in the bind pose.
+    std::vector<Matrix4x4> bindposes;
 
     int subMeshCount() const { return int(sub_.size()); }
     void SetSubMeshCount(int n);
@@ -70,7 +81,8 @@ public:
     bool isReadable = true;
 
     // {"vertices": [[x,y,z], ...] or flat, "normals", "tangents", "uv", "uv2", "colors",
-    //  "triangles": [...] or "submeshes": [[...], ...]}
+    //  "triangles": [...] or "submeshes": [[...], ...], "boneWeights": [[bone, weight, ...], ...]
+    //  (one to four pairs a vertex), "bindposes": [[16 numbers, column by column], ...]}
     static std::shared_ptr<Mesh> FromJson(const nlohmann::json& j, const std::string& where);
     // Also answers "primitive:Cube" and "primitive/Cube" with the shared primitive meshes.
     static std::shared_ptr<Mesh> LoadAsset(const std::string& path);
@@ -89,6 +101,7 @@ private:
     std::vector<Vector4> tangents_;
     std::vector<Vector2> uv_, uv2_;
     std::vector<Color> colors_;
+    std::vector<BoneWeight> boneWeights_;
     std::vector<std::vector<uint32_t>> sub_;
     uint64_t version_ = 1;
 };

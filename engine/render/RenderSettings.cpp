@@ -134,9 +134,9 @@ namespace engine {
 namespace {
 // A scene file's "render" block sets the render settings when the scene loads.
 [[maybe_unused]] const bool renderSection = [] {
-    SceneLoader::RegisterSection("render", [](const nlohmann::json& block, Scene&, LoadContext&) {
-        ApplyRenderSettings(block);
-    });
+    SceneLoader::RegisterSection(
+        "render", [](const nlohmann::json& block, Scene&, LoadContext&) { ApplyRenderSettings(block); },
+        [] { RenderSettings::Reset(); });
     return true;
 }();
 }  // namespace

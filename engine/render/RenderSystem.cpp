@@ -34,28 +34,39 @@ void RenderSystem::AddParticles(ParticleSystem* p) { AddOnce(particles_, p); }
 void RenderSystem::RemoveParticles(ParticleSystem* p) { RemoveKeepOrder(particles_, p); }
 void RenderSystem::AddTrail(TrailRenderer* t) { AddOnce(trails_, t); }
 void RenderSystem::RemoveTrail(TrailRenderer* t) { RemoveKeepOrder(trails_, t); }
+void RenderSystem::AddLight(Light* l) { AddOnce(lights_, l); }
+void RenderSystem::RemoveLight(Light* l) { RemoveKeepOrder(lights_, l); }
 
-bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(cam, r, cam.FrustumPlanes()); }
+RenderSystem::View RenderSystem::ViewOf(const Camera& cam) {
+    return {&cam, cam.FrustumPlanes(), cam.transform().Position(), cam.transform().Forward()};
+}
 
-bool RenderSystem::Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const {
+bool RenderSystem::Sees(const View& v, const Renderer& r) {
     if (!r.IsActiveAndEnabled()) return false;
+    const Camera& cam = *v.cam;
     int layer = r.entity().Layer();
     if (!(cam.cullingMask & (1 << layer))) return false;
     Bounds b = r.WorldBounds();
     float cull = size_t(layer) < cam.layerCullDistances.size() ? cam.layerCullDistances[size_t(layer)] : 0.0f;
     if (cull > 0) {
-        Vector3 d = b.center - cam.transform().Position();
-        float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, cam.transform().Forward());
+        Vector3 d = b.center - v.position;
+        float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, v.forward);
         if (dist > cull) return false;
     }
-    return Camera::BoundsInside(planes, b);
+    return Camera::BoundsInside(v.planes, b);
+}
+
+bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(ViewOf(cam), r); }
+
+bool RenderSystem::Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const {
+    return Sees(View{&cam, planes, cam.transform().Position(), cam.transform().Forward()}, r);
 }
 
 std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& cam) const {
     std::vector<Renderer*> out;
-    std::vector<Plane> planes = cam.FrustumPlanes();
+    View v = ViewOf(cam);
     for (Renderer* r : renderers_)
-        if (Sees(cam, *r, planes)) out.push_back(r);
+        if (Sees(v, *r)) out.push_back(r);
     return out;
 }
 
@@ -70,40 +81,53 @@ void RenderSystem::BeforeRender() {
     std::vector<Camera*> order = cameras_;
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     std::vector<ObjectHandle> cams = Handles(order);
-    std::vector<ObjectHandle> rends = Handles(renderers_);
-    for (ObjectHandle rh : rends)
-        if (auto* r = static_cast<Renderer*>(rh.Get())) r->seenThisPass_ = false;
+    // Pointers are followed as they are until a callback has run: only a callback can take a
+    // renderer or a camera away in the middle of the pass; after one, every use is checked.
+    const std::vector<Renderer*> rends = renderers_;
+    const std::vector<ObjectHandle> rendHandles = Handles(rends);
+    bool called = false;
+    auto renderer = [&](size_t i) -> Renderer* {
+        return !called || rendHandles[i].Get() ? rends[i] : nullptr;
+    };
+    for (Renderer* r : rends) r->seenThisPass_ = false;
     for (ObjectHandle ch : cams) {
         auto* cam = static_cast<Camera*>(ch.Get());
         if (!cam || !cam->IsActiveAndEnabled()) continue;
-        Camera::OnPreCullAll().Raise(cam);
-        cam = static_cast<Camera*>(ch.Get());
-        if (!cam || !cam->IsActiveAndEnabled()) continue;
-        cam->entity().DispatchHook(Hook::OnPreCull, cam);
-        cam = static_cast<Camera*>(ch.Get());
-        if (!cam) continue;
-        // Callbacks may move the camera, but a frame's culling uses its pose after pre-cull.
-        std::vector<Plane> planes = cam->FrustumPlanes();
-        for (ObjectHandle rh : rends) {
-            auto* r = static_cast<Renderer*>(rh.Get());
+        if (Camera::OnPreCullAll().Count() > 0) {
+            called = true;
+            Camera::OnPreCullAll().Raise(cam);
             cam = static_cast<Camera*>(ch.Get());
-            if (!cam) break;
-            if (!r || !Sees(*cam, *r, planes)) continue;
+            if (!cam || !cam->IsActiveAndEnabled()) continue;
+        }
+        if (cam->entity().DispatchHook(Hook::OnPreCull, cam)) {
+            called = true;
+            cam = static_cast<Camera*>(ch.Get());
+            if (!cam) continue;
+        }
+        // Callbacks may move the camera, but a frame's culling uses its pose after pre-cull.
+        View view = ViewOf(*cam);
+        for (size_t i = 0; i < rends.size(); ++i) {
+            Renderer* r = renderer(i);
+            if (!r || !Sees(view, *r)) continue;
             r->seenThisPass_ = true;
-            r->entity().DispatchHook(Hook::OnWillRenderObject, cam);
+            if (r->entity().DispatchHook(Hook::OnWillRenderObject, cam)) {
+                called = true;
+                if (!(cam = static_cast<Camera*>(ch.Get()))) break;
+                view.cam = cam;
+            }
         }
         cam = static_cast<Camera*>(ch.Get());
         if (!cam || !cam->IsActiveAndEnabled()) continue;
-        cam->entity().DispatchHook(Hook::OnPreRender, cam);
-        if ((cam = static_cast<Camera*>(ch.Get()))) cam->entity().DispatchHook(Hook::OnPostRender, cam);
+        called |= cam->entity().DispatchHook(Hook::OnPreRender, cam);
+        if ((cam = static_cast<Camera*>(ch.Get()))) called |= cam->entity().DispatchHook(Hook::OnPostRender, cam);
     }
-    for (ObjectHandle rh : rends) {
-        auto* r = static_cast<Renderer*>(rh.Get());
+    for (size_t i = 0; i < rends.size(); ++i) {
+        Renderer* r = renderer(i);
         if (!r) continue;
         bool now = r->seenThisPass_ && r->IsActiveAndEnabled();
         if (now == r->visible_) continue;
         r->visible_ = now;
-        r->entity().DispatchHook(now ? Hook::OnBecameVisible : Hook::OnBecameInvisible);
+        called |= r->entity().DispatchHook(now ? Hook::OnBecameVisible : Hook::OnBecameInvisible);
     }
 }
 

@@ -12,6 +12,7 @@ class Camera;
 class Renderer;
 class ParticleSystem;
 class TrailRenderer;
+class Light;
 
 // The render side of a world: enabled cameras and renderers, particle systems and trails.
 // Before rendering each frame it advances particles and trails, then, for each enabled
@@ -33,6 +34,10 @@ public:
     void RemoveParticles(ParticleSystem* p);
     void AddTrail(TrailRenderer* t);
     void RemoveTrail(TrailRenderer* t);
+    // The enabled lights, in the order they were enabled.
+    const std::vector<Light*>& Lights() const { return lights_; }
+    void AddLight(Light* l);
+    void RemoveLight(Light* l);
 
     // Renderers the camera would draw: enabled, in its culling mask, inside its frustum and
     // nearer than the layer's cull distance.
@@ -45,10 +50,20 @@ public:
     int Order() const override { return 100; }
 
 private:
+    // What a frame's culling needs of one camera, worked out once for all renderers.
+    struct View {
+        const Camera* cam;
+        std::vector<Plane> planes;
+        Vector3 position, forward;
+    };
+    static View ViewOf(const Camera& cam);
+    static bool Sees(const View& v, const Renderer& r);
+
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     std::vector<ParticleSystem*> particles_;
     std::vector<TrailRenderer*> trails_;
+    std::vector<Light*> lights_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -95,7 +96,13 @@ Bounds Renderer::WorldBounds() const {
     bool world = false;
     Bounds b = ContentBounds(world);
     if (world) return b;
-    return TransformBounds(b, transform().LocalToWorldMatrix());
+    uint64_t stamp = transform().ChangeStamp();
+    if (stamp != boundsStamp_ || !(b == boundsLocal_)) {
+        boundsWorld_ = TransformBounds(b, transform().LocalToWorldMatrix());
+        boundsLocal_ = b;
+        boundsStamp_ = stamp;
+    }
+    return boundsWorld_;
 }
 
 void Renderer::OnEnable() { entity().world().Get<RenderSystem>().AddRenderer(this); }
@@ -106,7 +113,15 @@ void Renderer::OnDisable() {
 
 Bounds MeshRenderer::ContentBounds(bool& world) const {
     world = false;
-    auto* f = entity().GetComponent<MeshFilter>();
+    const auto& comps = entity().Components();
+    const MeshFilter* f = nullptr;
+    if (filter_ && filterIndex_ < comps.size() && comps[filterIndex_] == filter_ &&
+        !filter_->IsDestroying() && AsKind<MeshFilter>(comps[filterIndex_]))
+        f = static_cast<const MeshFilter*>(filter_);
+    else if ((f = entity().GetComponent<MeshFilter>())) {
+        filter_ = f;
+        filterIndex_ = size_t(std::find(comps.begin(), comps.end(), f) - comps.begin());
+    }
     return f && f->mesh ? f->mesh->bounds : Bounds();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ public:
     // True once a private copy of slot i was made.
     bool HasInstance(size_t i = 0) const { return i < instanced_.size() && instanced_[i]; }
 
-    // Bounds in world space: the local bounds carried through the transform.
+    // Bounds in world space: the local bounds carried through the transform, kept until the
+    // transform's change stamp or the local bounds change.
     Bounds WorldBounds() const;
     // Seen by some camera in the last render pass.
     bool isVisible() const { return visible_; }
@@ -67,6 +69,8 @@ private:
     std::vector<bool> instanced_;
     bool visible_ = false;
     bool seenThisPass_ = false;
+    mutable uint64_t boundsStamp_ = UINT64_MAX;
+    mutable Bounds boundsLocal_, boundsWorld_;
 };
 
 // Which mesh a mesh renderer on the same object draws.
@@ -83,6 +87,12 @@ public:
 
 protected:
     Bounds ContentBounds(bool& world) const override;
+
+private:
+    // The filter last found and its place among the object's components: checked, not
+    // followed, before use, so a removed filter is never read.
+    mutable const Component* filter_ = nullptr;
+    mutable size_t filterIndex_ = 0;
 };
 
 class SkinnedMeshRenderer : public Renderer {

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/render/Image.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -380,9 +382,15 @@ std::shared_ptr<Texture> ReadPngSize(const std::string& file, const std::string&
     }
     auto be = [&](int o) { return (int64_t(head[o]) << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3]; };
     auto tex = std::make_shared<Texture2D>(int(std::min<int64_t>(be(16), 1 << 30)), int(std::min<int64_t>(be(20), 1 << 30)));
-    if (!tex->IsValid()) return nullptr;
-    std::vector<Color> white(size_t(tex->width()) * tex->height(), Color::White());
-    tex->SetPixels(white);
+    if (!tex->IsValid()) return nullptr;  // over the budget: refused before decoding
+    Image img;
+    std::string why;
+    if (!Image::ReadPng(file, img, why) || img.width != tex->width() || img.height != tex->height()) {
+        Log::Errorf("{}: the PNG image cannot be decoded ({})", rel, why.empty() ? "its size changed" : why);
+        return nullptr;
+    }
+    tex->SetPixels32(img.pixels);
+    tex->Apply();
     return tex;
 }
 

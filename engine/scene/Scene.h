@@ -76,6 +76,8 @@ public:
     // Loads requested or under way.
     bool Busy() const;
 
+    // A loaded scene whose objects are about to wake (scene-wide settings go first).
+    Event<Scene&, LoadMode> sceneActivating;
     Event<Scene&, LoadMode> sceneLoaded;
     Event<Scene&> sceneUnloaded;
     Event<Scene*, Scene*> activeSceneChanged;

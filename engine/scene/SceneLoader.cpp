@@ -31,9 +31,20 @@ std::vector<std::pair<std::string, SceneLoader::SectionReader>>& Sections() {
     static std::vector<std::pair<std::string, SceneLoader::SectionReader>> s;
     return s;
 }
+std::vector<void (*)()>& Resets() {
+    static std::vector<void (*)()> r;
+    return r;
+}
 }  // namespace
 
-void SceneLoader::RegisterSection(const char* key, SectionReader reader) { Sections().emplace_back(key, reader); }
+void SceneLoader::RegisterSection(const char* key, SectionReader reader, void (*reset)()) {
+    Sections().emplace_back(key, reader);
+    if (reset) Resets().push_back(reset);
+}
+
+void SceneLoader::ResetSections() {
+    for (auto reset : Resets()) reset();
+}
 
 std::vector<Entity*> SceneLoader::LoadScene(const json& doc, Scene& scene) {
     std::vector<Entity*> roots;

@@ -28,7 +28,10 @@ public:
 
     // Modules read their own top-level blocks of a scene file ("render": {...}) at load time.
     using SectionReader = void (*)(const nlohmann::json& block, Scene& scene, LoadContext& ctx);
-    static void RegisterSection(const char* key, SectionReader reader);
+    // `reset`, when given, brings the section's state back to a new scene's before a single
+    // load, so a scene without the block does not inherit the last scene's.
+    static void RegisterSection(const char* key, SectionReader reader, void (*reset)() = nullptr);
+    static void ResetSections();
 
     // Parses JSON text; a syntax error is a log line with the file and position.
     static bool Parse(std::string_view text, const std::string& file, nlohmann::json& out);

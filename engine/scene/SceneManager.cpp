@@ -175,6 +175,7 @@ void SceneManager::EndOfFrame() {
                 sceneUnloaded.Raise(*s);
             }
             world_.FlushDestroys();
+            SceneLoader::ResetSections();
         }
         SceneLoader loader(world_, op->path);
         Scene* raw = scene.get();
@@ -195,6 +196,7 @@ Scene* SceneManager::Finish(std::unique_ptr<Scene> scene, LoadMode mode) {
         active_ = raw;
         world_.time.sceneLoadTime = world_.time.time;
     }
+    sceneActivating.Raise(*raw, mode);
     for (Entity* r : std::vector<Entity*>(raw->roots_))
         if (r->Handle().Get() == r) world_.Activate(*r);
     if (before != active_) activeSceneChanged.Raise(before, active_);
@@ -237,6 +239,7 @@ Scene* SceneManager::LoadJsonNow(std::string_view text, std::string_view name, L
     if (mode == LoadMode::Single) {
         while (!scenes_.empty()) Unload(scenes_.back().get());
         world_.FlushDestroys();
+        SceneLoader::ResetSections();
     }
     auto scene = std::make_unique<Scene>();
     scene->world_ = &world_;

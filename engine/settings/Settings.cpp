@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/settings/Settings.h"
 
 #include <pwd.h>
@@ -7,7 +8,32 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace engine {
+namespace {
+// Saves the store once at the end of a frame in which some behaviour asked for it.
+class FrameSave : public Subsystem {
+public:
+    bool asked = false;
+    int Order() const override { return 1000; }  // after every other end-of-frame step
+    void EndOfFrame() override {
+        if (!asked) return;
+        asked = false;
+        Settings::Save();
+    }
+};
+}  // namespace
+}  // namespace engine
+
 namespace engine::Settings {
+
+void SaveAtEndOfFrame() {
+    World* w = World::CurrentOrNull();
+    if (!w) {
+        Save();
+        return;
+    }
+    w->Get<FrameSave>().asked = true;
+}
 
 SettingsStore& Store() {
     // The store saves and may log from its destructor at exit, so the log must be created

@@ -54,6 +54,8 @@ public:
     // In memory it returns true without writing.
     bool Save();
     bool HasUnsavedChanges() const;
+    // Transactions committed to the file since it was opened.
+    int64_t Commits() const { return commits_; }
 
     // Sorted key names.
     std::vector<std::string> Keys() const;
@@ -84,6 +86,9 @@ private:
     size_t dirtyCount_ = 0;
     std::string path_;
     sqlite3* db_ = nullptr;
+    int64_t commits_ = 0;
+    bool foreign_ = false;  // the last open found another program's database
+    bool busy_ = false;     // the last open failed on a lock another process held
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAllStmt_ = nullptr;
@@ -108,6 +113,9 @@ bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
 bool Save();
+// Asks for one save at the end of the current frame: however many behaviours ask in a frame, it
+// writes one transaction at most (none when nothing changed). Outside a frame it saves at once.
+void SaveAtEndOfFrame();
 // $XDG_DATA_HOME/vrpark/settings.db, else $HOME/.local/share/vrpark/settings.db.
 std::string DefaultPath();
 }  // namespace Settings

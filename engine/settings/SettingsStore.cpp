@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <chrono>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -17,7 +19,7 @@ namespace {
 // The value column keeps each value's own storage class (INTEGER, REAL, TEXT), which is the
 // key's type; STRICT stops anything else from being stored by accident.
 constexpr const char* kCreateSchema =
-    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
 
 struct Column {
     const char* name;
@@ -94,7 +96,13 @@ bool SettingsStore::Open(const std::string& path) {
 
     bool damaged = false;
     std::string why;
-    if (OpenFile(path, damaged, why)) return true;
+    // Another app creating the same new file at this moment holds it locked for a while: wait
+    // for it rather than fall back to memory.
+    for (int tries = 0; tries < 40; ++tries) {
+        if (OpenFile(path, damaged, why)) return true;
+        if (damaged || !busy_) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     if (damaged) {
         // Never empty a damaged file in place: the player's settings may still be recoverable from it.
         if (!MoveAside(path)) return false;
@@ -121,8 +129,11 @@ bool SettingsStore::OpenFile(const std::string& path, bool& damaged, std::string
     }
     sqlite3_busy_timeout(db_, 2000);
 
+    foreign_ = false;
+    busy_ = false;
     auto fail = [&](int code, std::string text) {
-        damaged = IsDamage(code);
+        busy_ = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+        damaged = IsDamage(code) && !foreign_;
         why = std::move(text);
         CloseFile();
         return false;
@@ -143,7 +154,12 @@ bool SettingsStore::OpenFile(const std::string& path, bool& damaged, std::string
     if (rc != SQLITE_ROW) return fail(rc, mode);
     if (mode != "wal") return fail(SQLITE_CANTOPEN, "cannot write its log beside it (journal mode " + mode + ")");
     if (!Exec("PRAGMA synchronous=NORMAL")) return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
-    if (fresh && !Exec(kCreateSchema)) return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
+    if (fresh) {
+        // The other app of a race may have made the table since the check: look again.
+        if (!Exec(kCreateSchema)) return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
+        rc = Inspect(fresh, why);
+        if (rc != SQLITE_OK) return fail(rc, why);
+    }
     if (!Prepare()) return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
     path_ = path;
     return true;
@@ -202,7 +218,9 @@ int SettingsStore::Inspect(bool& fresh, std::string& why) {
     sqlite3_finalize(s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
     if (!match || n != std::size(kColumns)) {
-        why = "not a settings file (unexpected tables)";
+        // A sound database of some other program: not ours to move or change.
+        why = "it is a database, but not a settings file of this app; it is left untouched";
+        foreign_ = true;
         return SQLITE_NOTADB;
     }
     rc = Load(why);
@@ -292,6 +310,7 @@ void SettingsStore::CloseFile() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    commits_ = 0;
 }
 
 bool SettingsStore::MoveAside(const std::string& path) {
@@ -454,6 +473,7 @@ bool SettingsStore::Save() {
         Log::Errorf("Settings: saving {} failed at {} ({}); the changes stay unsaved", path_, step, error);
         return false;
     }
+    ++commits_;
     clean();
     return true;
 }

@@ -34,7 +34,8 @@ void GridLayoutGroup::SetLayout() {
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
     busy_ = true;
-    std::vector<RectTransform*> items;
+    std::vector<RectTransform*>& items = items_;
+    items.clear();
     for (Transform* c : transform().Children())
         if (c->entity().ActiveInHierarchy())
             if (auto* r = c->entity().GetComponent<RectTransform>()) items.push_back(r);

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class RectTransform;
+
 struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;
     int Horizontal() const { return left + right; }
@@ -45,6 +47,7 @@ public:
 
 private:
     bool busy_ = false;
+    std::vector<RectTransform*> items_;  // kept between calls: every child's placement asks
 };
 
 }  // namespace engine

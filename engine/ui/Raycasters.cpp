@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -30,35 +31,48 @@ struct Hit {
     Vector3 point;
 };
 
+// What one raycast tests every graphic with, worked out once.
+struct Probe {
+    Canvas* canvas;
+    Ray ray;             // the camera's ray (world space), or straight into the screen
+    bool world;
+    bool ignoreReversed;
+    Vector3 camForward;
+    float farClip;
+    float flatDistance;  // the distance screen-space hits report
+    Vector2 pos;
+};
+
 // Depth counts every graphic of the tree in drawing order (parents before children, siblings
-// in order); only the graphics whose nearest canvas is `canvas` are tested.
-// `cam` is set for world-space canvases only; screen-space ones are tested in pixels.
-void Collect(Entity& e, Canvas& canvas, const Vector2& pos, Camera* cam, bool ignoreReversed, float flatDistance,
-             int& depth, std::vector<Hit>& hits) {
+// in order); only the graphics whose nearest canvas is the probe's are tested, and the cheap
+// checks come before any geometry.
+void Collect(Entity& e, const Probe& p, int& depth, std::vector<Hit>& hits, int& tested) {
     if (!e.ActiveInHierarchy()) return;
-    for (Graphic* g : e.GetComponents<Graphic>()) {
+    for (Component* c : e.Components()) {
+        Graphic* g = AsKind<Graphic>(c);
+        if (!g || c->IsDestroying()) continue;
         int d = depth++;
-        if (!g->IsActiveAndEnabled() || !g->raycastTarget || g->GetCanvas() != &canvas) continue;
+        if (!g->raycastTarget || !g->IsActiveAndEnabled() || g->GetCanvas() != p.canvas) continue;
         if (!GroupsAllowRaycasts(e)) continue;
+        ++tested;
         RectTransform& rt = g->rectTransform();
         Vector2 local;
         float distance = 0;
-        if (!rt.ScreenPointToLocal(pos, cam, local, &distance) || !rt.LocalRect().Contains(local)) continue;
-        if (cam) {
-            if (ignoreReversed) {
+        if (!rt.RayToLocal(p.ray, local, &distance) || !rt.LocalRect().Contains(local)) continue;
+        if (p.world) {
+            if (p.ignoreReversed) {
                 Vector3 facing = g->transform().TransformDirection(Vector3::Forward());
-                if (Vector3::Dot(cam->transform().Forward(), facing) <= 0) continue;
+                if (Vector3::Dot(p.camForward, facing) <= 0) continue;
             }
-            if (distance > cam->farClipPlane) continue;
+            if (distance > p.farClip) continue;
         } else {
-            distance = flatDistance;
+            distance = p.flatDistance;
         }
-        Ray ray = rt.ScreenRay(pos, cam);
-        hits.push_back({g, d, distance, cam ? ray.GetPoint(distance) : Vector3(pos.x, pos.y, g->transform().Position().z)});
+        hits.push_back({g, d, distance, p.world ? p.ray.GetPoint(distance) : Vector3(p.pos.x, p.pos.y, g->transform().Position().z)});
     }
-    for (Transform* c : e.transform().Children())
-        Collect(c->entity(), canvas, pos, cam, ignoreReversed, flatDistance, depth, hits);
+    for (Transform* c : e.transform().Children()) Collect(c->entity(), p, depth, hits, tested);
 }
+
 }  // namespace
 
 Camera* GraphicRaycaster::EventCamera() {
@@ -84,6 +98,57 @@ BaseRaycaster* GraphicRaycaster::RootRaycaster() {
     return r ? r : this;
 }
 
+// Grids place their children when asked: asked here, a changed grid shows in its children's
+// fields. Then every object must be where it was, as it was, with the same children.
+bool GraphicRaycaster::TreeBoxHolds() {
+    for (ObjectHandle h : grids_) {
+        auto* g = static_cast<GridLayoutGroup*>(h.Get());
+        if (!g) return false;
+        g->SetLayout();
+    }
+    for (const TreeEntry& t : tree_) {
+        auto* e = static_cast<Entity*>(t.entity.Get());
+        if (!e || e->transform().ChangeStamp() != t.stamp || size_t(e->transform().ChildCount()) != t.children ||
+            e->Components().size() != t.components || e->ActiveInHierarchy() != t.active)
+            return false;
+        if (t.rect.IsNull()) continue;
+        auto* r = static_cast<RectTransform*>(t.rect.Get());
+        if (!r || r->anchorMin != t.anchorMin || r->anchorMax != t.anchorMax ||
+            r->anchoredPosition != t.anchoredPosition || r->sizeDelta != t.sizeDelta || r->pivot != t.pivot)
+            return false;
+    }
+    return true;
+}
+
+void GraphicRaycaster::BuildTreeBox(Entity& root) {
+    treeRoot_ = root.Handle();
+    tree_.clear();
+    grids_.clear();
+    treeAny_ = false;
+    auto visit = [this](auto& self, Entity& e) -> void {
+        RectTransform* rt = e.GetComponent<RectTransform>();
+        if (e.ActiveInHierarchy() && rt) {
+            Bounds b = rt->WorldBounds();  // lays the rectangle out first
+            if (treeAny_) treeBox_.Encapsulate(b);
+            else treeBox_ = b;
+            treeAny_ = true;
+        }
+        if (auto* g = e.GetComponent<GridLayoutGroup>()) grids_.push_back(g->Handle());
+        TreeEntry t{e.Handle(), rt ? rt->Handle() : ObjectHandle{}, e.transform().ChangeStamp(),
+                    size_t(e.transform().ChildCount()), e.Components().size(), e.ActiveInHierarchy(), {}, {}, {}, {}, {}};
+        if (rt) {
+            t.anchorMin = rt->anchorMin;
+            t.anchorMax = rt->anchorMax;
+            t.anchoredPosition = rt->anchoredPosition;
+            t.sizeDelta = rt->sizeDelta;
+            t.pivot = rt->pivot;
+        }
+        tree_.push_back(t);
+        for (Transform* c : e.transform().Children()) self(self, c->entity());
+    };
+    visit(visit, root);
+}
+
 void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult>& results) {
     Canvas* canvas = GetComponent<Canvas>();
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
@@ -91,12 +156,27 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
     const Vector2 pos = data.position;
     if (cam && !cam->PixelRect().Contains(pos)) return;  // outside the view this canvas is seen in
     if (!cam && canvas->RootCanvas()->renderMode == RenderMode::WorldSpace) return;  // nothing to look through
-    std::vector<Hit> hits;
-    int depth = 0;
+    lastTested_ = 0;
     Canvas* root = canvas->RootCanvas();
     bool world = root->renderMode == RenderMode::WorldSpace;
-    float flat = root->renderMode == RenderMode::ScreenSpaceCamera ? root->planeDistance : 0;
-    Collect(root->entity(), *canvas, pos, world ? cam : nullptr, ignoreReversedGraphics, flat, depth, hits);
+    Probe probe{canvas, Ray(Vector3(pos.x, pos.y, -1.0e5f), Vector3::Forward()), world, ignoreReversedGraphics,
+                Vector3::Forward(), 0, root->renderMode == RenderMode::ScreenSpaceCamera ? root->planeDistance : 0, pos};
+    if (world) {
+        probe.ray = cam->ScreenPointToRay(Vector3(pos.x, pos.y, 0));
+        probe.camForward = cam->transform().Forward();
+        probe.farClip = cam->farClipPlane;
+        // A canvas the ray cannot reach within the far clip has nothing to hit: no graphic of
+        // it is looked at. The margin keeps hits on an edge or a flat canvas's plane.
+        if (treeRoot_ != root->entity().Handle() || !TreeBoxHolds()) BuildTreeBox(root->entity());
+        if (!treeAny_) return;
+        Bounds box = treeBox_;
+        box.Expand(1e-3f + 1e-4f * box.extents.Magnitude());
+        float enter = 0;
+        if (!box.IntersectRay(probe.ray, enter) || enter > probe.farClip) return;
+    }
+    std::vector<Hit> hits;
+    int depth = 0;
+    Collect(root->entity(), probe, depth, hits, lastTested_);
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
     const int order = canvas->EffectiveSortingOrder();
     for (const Hit& h : hits) {

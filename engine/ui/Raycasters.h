@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Vector2.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/EventData.h"
 
@@ -40,8 +42,31 @@ public:
     int SortOrderPriority() override;
     int RenderOrderPriority() override;
     BaseRaycaster* RootRaycaster() override;
+    // Graphics the last raycast tested against the pointer: a world-space canvas whose
+    // bounds the camera's ray misses within the far clip tests none.
+    int LastGraphicsTested() const { return lastTested_; }
 
     REFLECT(GraphicRaycaster) { c.Base<BaseRaycaster>().FIELD(ignoreReversedGraphics); }
+
+private:
+    // What the box around the canvas's rectangles was worked out from, one entry per object
+    // of the tree: while every entry still holds, the box does too.
+    struct TreeEntry {
+        ObjectHandle entity, rect;
+        uint64_t stamp;
+        size_t children, components;
+        bool active;
+        Vector2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+    };
+    bool TreeBoxHolds();
+    void BuildTreeBox(Entity& root);
+
+    int lastTested_ = 0;
+    ObjectHandle treeRoot_;
+    std::vector<TreeEntry> tree_;
+    std::vector<ObjectHandle> grids_;
+    Bounds treeBox_;
+    bool treeAny_ = false;
 };
 
 }  // namespace engine

@@ -48,16 +48,8 @@ Camera* RectTransform::EventCamera() const {
 }
 
 Vector2 RectTransform::Size() {
-    if (Canvas* c = ScreenRoot(*this)) {
-        Rect px = c->PixelRect();
-        float s = c->ScaleFactor();
-        return {px.width / s, px.height / s};
-    }
-    RectTransform* p = ParentRect();
-    if (!p) return sizeDelta;
-    if (auto* grid = p->entity().GetComponent<GridLayoutGroup>()) grid->SetLayout();
-    Vector2 ps = p->Size();
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    ApplySelf();
+    return size_;
 }
 
 Rect RectTransform::LocalRect() {
@@ -65,7 +57,10 @@ Rect RectTransform::LocalRect() {
     return Rect(-pivot.x * s.x, -pivot.y * s.y, s.x, s.y);
 }
 
+// Parents first, each compared with the key of its last placement: a clean chain costs a few
+// comparisons per level and writes nothing.
 void RectTransform::ApplySelf() {
+    if (placing_) return;  // a grid asking for its own size while it places this rectangle
     Transform& t = transform();
     if (Canvas* c = ScreenRoot(*this)) {
         Rect px = c->PixelRect();
@@ -77,28 +72,44 @@ void RectTransform::ApplySelf() {
         Quaternion q = t.Rotation();
         if (q.x != 0 || q.y != 0 || q.z != 0) t.SetRotation(Quaternion::Identity());
         if (t.LocalScale() != Vector3(s, s, s)) t.SetLocalScale(Vector3(s, s, s));
+        if (size_ != sizeDelta) ++version_;
+        size_ = sizeDelta;
         hasApplied_ = false;
         return;
     }
     RectTransform* p = ParentRect();
-    if (!p) return;  // a world-space root or a loose rectangle: its Transform places it
+    if (!p) {  // a world-space root or a loose rectangle: its Transform places it
+        if (size_ != sizeDelta) ++version_;
+        size_ = sizeDelta;
+        hasApplied_ = false;
+        return;
+    }
+    placing_ = true;
+    p->ApplySelf();
     Vector3 lp = t.LocalPosition();
     if (hasApplied_ && (lp.x != applied_.x || lp.y != applied_.y))
         anchoredPosition += Vector2(lp.x - applied_.x, lp.y - applied_.y);  // moved from outside
     if (auto* grid = p->entity().GetComponent<GridLayoutGroup>()) grid->SetLayout();
-    Rect pr = p->LocalRect();
+    LayoutKey k{anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot, p->size_, p->pivot, lp};
+    if (hasApplied_ && k == key_) {
+        placing_ = false;
+        return;
+    }
+    const Vector2 ps = p->size_;
+    size_ = {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    Rect pr(-p->pivot.x * ps.x, -p->pivot.y * ps.y, ps.x, ps.y);
     Vector2 want(pr.x + pr.width * Mathf::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x) + anchoredPosition.x,
                  pr.y + pr.height * Mathf::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y) + anchoredPosition.y);
     if (want.x != lp.x || want.y != lp.y) t.SetLocalPosition(Vector3(want.x, want.y, lp.z));
     applied_ = want;
     hasApplied_ = true;
+    k.localPosition = t.LocalPosition();
+    key_ = k;
+    ++version_;
+    placing_ = false;
 }
 
-void RectTransform::UpdateLayout() {
-    std::vector<RectTransform*> chain;
-    for (RectTransform* r = this; r && chain.size() < 256; r = r->ParentRect()) chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplySelf();
-}
+void RectTransform::UpdateLayout() { ApplySelf(); }
 
 std::array<Vector3, 4> RectTransform::LocalCorners() {
     Rect r = LocalRect();
@@ -154,9 +165,26 @@ Ray RectTransform::ScreenRay(const Vector2& screen, const Camera* camera) {
     return Ray(Vector3(screen.x, screen.y, -1.0e5f), Vector3::Forward());
 }
 
+Bounds RectTransform::WorldBounds() {
+    UpdateLayout();
+    uint64_t stamp = transform().ChangeStamp();
+    if (stamp == boundsStamp_ && version_ == boundsVersion_) return bounds_;
+    auto c = LocalCorners();
+    Bounds b(transform().TransformPoint(c[0]), Vector3());
+    for (int i = 1; i < 4; ++i) b.Encapsulate(transform().TransformPoint(c[i]));
+    bounds_ = b;
+    boundsStamp_ = stamp;
+    boundsVersion_ = version_;
+    return b;
+}
+
 bool RectTransform::ScreenPointToLocal(const Vector2& screen, const Camera* camera, Vector2& local, float* distance) {
     UpdateLayout();
-    Ray ray = ScreenRay(screen, camera);
+    return RayToLocal(ScreenRay(screen, camera), local, distance);
+}
+
+bool RectTransform::RayToLocal(const Ray& ray, Vector2& local, float* distance) {
+    UpdateLayout();
     Transform& t = transform();
     Plane plane(t.TransformDirection(Vector3::Forward()), t.Position());
     float enter = 0;

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/core/Entity.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -37,9 +38,14 @@ public:
     // Pixels from the bottom left of the screen; world-space canvases are seen by `camera`
     // (null: the canvas's event camera).
     Rect ScreenRect(const Camera* camera = nullptr);
+    // The box around the world corners in all three axes, kept until the layout or the
+    // transform changes.
+    Bounds WorldBounds();
     // Where the screen point falls on this rectangle's plane, in its own space (pivot at 0).
     // False when it misses the plane. `distance` is along the camera ray (world-space canvases).
     bool ScreenPointToLocal(const Vector2& screen, const Camera* camera, Vector2& local, float* distance = nullptr);
+    // The same for a ray worked out once by the caller (ScreenRay).
+    bool RayToLocal(const Ray& ray, Vector2& local, float* distance = nullptr);
     bool ContainsScreenPoint(const Vector2& screen, const Camera* camera = nullptr);
     // The ray a screen point casts towards this rectangle: the camera's for world-space
     // canvases, straight into the screen for the others.
@@ -54,7 +60,8 @@ public:
 
     // Keeps the current anchors; axis 0 is horizontal.
     void SetSizeWithCurrentAnchors(int axis, float size);
-    // Places this rectangle and its parents from their fields now.
+    // Places this rectangle and its parents from their fields now. Only rectangles whose
+    // fields, parent rectangle or transform moved since their last placement are worked out.
     void UpdateLayout();
 
     REFLECT(RectTransform) {
@@ -62,9 +69,22 @@ public:
     }
 
 private:
+    // Everything a placement is worked out from; equal keys give equal placements.
+    struct LayoutKey {
+        Vector2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+        Vector2 parentSize, parentPivot;
+        Vector3 localPosition;
+        bool operator==(const LayoutKey&) const = default;
+    };
     void ApplySelf();
     Vector2 applied_;
     bool hasApplied_ = false;
+    bool placing_ = false;
+    LayoutKey key_{};
+    Vector2 size_;
+    uint64_t version_ = 0;  // grows with every placement worked out
+    uint64_t boundsStamp_ = UINT64_MAX, boundsVersion_ = UINT64_MAX;
+    Bounds bounds_;
 };
 
 // The RectTransform of an object, added when it has none.

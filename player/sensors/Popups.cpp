@@ -97,6 +97,8 @@ void ClickPopupGUI::OnGUI() {
         StartRoutine(DestroyLater(), "DestroyLater");
     }
 }
+// Deactivation stops the wait, as in the proximity popups; the next "Okay" starts a new one.
+void ClickPopupGUI::OnDisable() { destroyPending_ = false; }
 Routine ClickPopupGUI::DestroyLater() {
     co_await Wait{2};
     Destroy(&entity());

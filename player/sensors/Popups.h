@@ -75,6 +75,7 @@ public:
     void Awake();
     void Start();
     void OnGUI();
+    void OnDisable();
     void OnMouseUpEvent();
     REFLECT(ClickPopupGUI) {
         PARK_POPUP_FIELDS(c);

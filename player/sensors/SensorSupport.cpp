@@ -39,6 +39,20 @@ void MakeOwnBoxTrigger(const Component& c) {
     box->isTrigger = true;
 }
 
+bool EntryGate::Admit(const Component& self, Collider& other) {
+    Collider* own = self.GetComponent<Collider>();
+    bool appeared = other.StepsInWorld() <= 1 || (own && own->StepsInWorld() <= 1);
+    if (!appeared) return true;
+    insideAtStart_.push_back(other.Handle());
+    Log::Infof("'{}' found '{}' inside it as it appeared; it acts when the body next walks in", self.entity().Path(),
+               other.entity().Path());
+    return false;
+}
+
+void EntryGate::Leave(Collider& other) {
+    std::erase(insideAtStart_, other.Handle());
+}
+
 void TakeOwnAudio(const Component& c, Ref<AudioSource>& theAudio, const std::shared_ptr<AudioClip>& clip, bool stop) {
     theAudio = c.GetComponent<AudioSource>();
     theAudio->playOnAwake = false;

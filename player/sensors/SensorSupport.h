@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/physics/Collider.h"
 
 namespace park {
 using namespace engine;
@@ -26,6 +28,20 @@ void OpenWebAddress(std::string& address);
 // Makes the box collider of the component's own object a trigger; throws a missing reference
 // (logged by the caller's dispatcher) when there is none.
 void MakeOwnBoxTrigger(const Component& c);
+
+// For volumes that load a scene or quit: they act on a real entry only. A body found inside in
+// its first physics step (spawned or resumed there, or there when the volume appeared) is let be
+// until it has left, so that a start at a stored position inside one does not loop or lock out.
+class EntryGate {
+public:
+    // On enter: true when `other` walked in.
+    bool Admit(const Component& self, engine::Collider& other);
+    // On exit: the next entry of `other` counts.
+    void Leave(engine::Collider& other);
+
+private:
+    std::vector<engine::ObjectHandle> insideAtStart_;
+};
 
 // Takes the audio source of the component's own object, turns its play-on-start off and gives it
 // `clip`; `stop` also stops it. Throws a missing reference when the object has no source.

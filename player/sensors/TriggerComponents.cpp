@@ -66,7 +66,8 @@ void EnableBehaviour(Component& c) {
 // --- "EasyOnTrigger" set ------------------------------------------------------------------------
 
 void EasyOnTriggerExit::Start() { MakeOwnBoxTrigger(*this); }
-void EasyOnTriggerExit::OnTriggerEnter(Collider&) {
+void EasyOnTriggerExit::OnTriggerEnter(Collider& other) {
+    if (!gate.Admit(*this, other)) return;
     Application::Quit();
     DestroySelfIf(*this, destroyMeAfterwards);
 }
@@ -78,7 +79,8 @@ void EasyOnTriggerHideObject::OnTriggerEnter(Collider&) {
 }
 
 void EasyOnTriggerLoadLevel::Start() { MakeOwnBoxTrigger(*this); }
-void EasyOnTriggerLoadLevel::OnTriggerEnter(Collider&) {
+void EasyOnTriggerLoadLevel::OnTriggerEnter(Collider& other) {
+    if (!gate.Admit(*this, other)) return;
     World::Current().Scenes().LoadScene(sceneFileName);
     DestroySelfIf(*this, destroyMeAfterwards);
 }
@@ -127,7 +129,8 @@ void EasyOnTriggerShowObject::OnTriggerEnter(Collider&) {
 // --- "Proximity" set ----------------------------------------------------------------------------
 
 void ProximityExitCS::Start() { MakeOwnBoxTrigger(*this); }
-void ProximityExitCS::OnTriggerEnter(Collider&) {
+void ProximityExitCS::OnTriggerEnter(Collider& other) {
+    if (!gate.Admit(*this, other)) return;
     Application::Quit();
     DestroySelfIf(*this, destroyMeAfterwards);
 }
@@ -139,7 +142,8 @@ void ProximityHideObjectCS::OnTriggerEnter(Collider&) {
 }
 
 void ProximityLoadLevelCS::Start() { MakeOwnBoxTrigger(*this); }
-void ProximityLoadLevelCS::OnTriggerEnter(Collider&) {
+void ProximityLoadLevelCS::OnTriggerEnter(Collider& other) {
+    if (!gate.Admit(*this, other)) return;
     World::Current().Scenes().LoadSceneAsync(sceneFileName);
     DestroySelfIf(*this, destroyMeAfterwards);
 }

@@ -21,7 +21,11 @@ public:
     bool destroyMeAfterwards = false;
     void Start();
     void OnTriggerEnter(Collider& other);
+    void OnTriggerExit(Collider& other) { gate.Leave(other); }
     REFLECT(EasyOnTriggerExit) { c.FIELD(destroyMeAfterwards); }
+
+private:
+    EntryGate gate;
 };
 
 class EasyOnTriggerHideObject : public Behaviour {
@@ -40,7 +44,11 @@ public:
     bool destroyMeAfterwards = false;
     void Start();
     void OnTriggerEnter(Collider& other);
+    void OnTriggerExit(Collider& other) { gate.Leave(other); }
     REFLECT(EasyOnTriggerLoadLevel) { c.FIELD(sceneFileName).FIELD(destroyMeAfterwards); }
+
+private:
+    EntryGate gate;
 };
 
 class EasyOnTriggerOpenWebsite : public Behaviour {
@@ -95,7 +103,11 @@ public:
     bool destroyMeAfterwards = false;
     void Start();
     void OnTriggerEnter(Collider& other);
+    void OnTriggerExit(Collider& other) { gate.Leave(other); }
     REFLECT(ProximityExitCS) { c.FIELD(destroyMeAfterwards); }
+
+private:
+    EntryGate gate;
 };
 
 class ProximityHideObjectCS : public Behaviour {
@@ -114,7 +126,11 @@ public:
     bool destroyMeAfterwards = false;
     void Start();
     void OnTriggerEnter(Collider& other);
+    void OnTriggerExit(Collider& other) { gate.Leave(other); }
     REFLECT(ProximityLoadLevelCS) { c.FIELD(sceneFileName).FIELD(destroyMeAfterwards); }
+
+private:
+    EntryGate gate;
 };
 
 class ProximityOpenWebsiteCS : public Behaviour {

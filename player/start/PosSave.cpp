@@ -15,7 +15,7 @@ void PosSave::Update() {
     Settings::SetFloat(kPosXKey, x);
     Settings::SetFloat(kPosYKey, y);
     Settings::SetFloat(kPosZKey, z);
-    Settings::Save();
+    Settings::SaveAtEndOfFrame();
 }
 
 }  // namespace park

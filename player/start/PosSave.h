@@ -5,7 +5,7 @@
 namespace park {
 using namespace engine;
 
-// Stores the body's position every frame, so that the next start resumes there. The store's
+// Stores the body's position every frame, so that the next start resumes there. The frame's one
 // save writes only keys whose value changed, so standing still costs no write.
 class PosSave : public Behaviour {
 public:

@@ -5,12 +5,18 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "app/runner/Runner.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Assets.h"
 #include "engine/services/Application.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/EventData.h"
 
 using namespace engine;
 using namespace runner;
@@ -42,6 +48,22 @@ struct RunnerQuitter : Behaviour {
     REFLECT(RunnerQuitter) { c.FIELD(afterFrames); }
 };
 REGISTER(RunnerQuitter);
+
+// Notes each pointer event it hears with its slider's value then, for `slide`.
+struct SlideProbe : Behaviour {
+    std::vector<std::string> heard;
+    void Note(const char* what) {
+        heard.push_back(fmt::format("{} {:.2f}", what, GetComponent<Slider>()->Value()));
+    }
+    void OnPointerDown(PointerEventData&) { Note("down"); }
+    void OnBeginDrag(PointerEventData&) { Note("begin"); }
+    void OnDrag(PointerEventData&) { Note("drag"); }
+    void OnEndDrag(PointerEventData&) { Note("end"); }
+    void OnPointerUp(PointerEventData&) { Note("up"); }
+    void OnPointerClick(PointerEventData&) { Note("click"); }
+    REFLECT(SlideProbe) {}
+};
+REGISTER(SlideProbe);
 
 const std::string kFixture = VRPARK_SOURCE_DIR "/tests/fixtures/runner";
 
@@ -128,6 +150,13 @@ TEST_F(RunnerTest, EachCheckHoldsOrSaysWhatItFound) {
         {"expect field Door Transform.localPosition 0 1 2", S::Ok, ""},
         {"expect field Door Transform.eulerAngles 0 90 0", S::Ok, ""},
         {"expect field Door Transform.size 1", S::Failed, "Transform has no field 'size'"},
+        {"expect range Probe RunnerProbe.speed 2 3", S::Ok, ""},
+        {"expect range Probe RunnerProbe.speed 2.5 2.5", S::Ok, ""},
+        {"expect range Probe RunnerProbe.speed 2.6 9", S::Failed, "'Probe' RunnerProbe.speed is 2.5"},
+        {"expect range Door Transform.position.2 4.5 5.5", S::Ok, ""},
+        {"expect range Door Transform.position.0 -1 1", S::Failed, "Transform.position.0 is 7"},
+        {"expect range Probe RunnerProbe.label 0 1", S::Failed, "is \"first\", not a number"},
+        {"expect range Ghost Transform.position.0 0 1", S::Failed, "no object 'Ghost'"},
         {"expect count Enemy 2", S::Ok, ""},
         {"expect count Enemy 3", S::Failed, "2 active objects are tagged 'Enemy'"},
         {"expect count Nobody 0", S::Ok, ""},
@@ -138,6 +167,11 @@ TEST_F(RunnerTest, EachCheckHoldsOrSaysWhatItFound) {
         {"expect button Fire1 held", S::Failed, "'Fire1' is released"},
         {"expect key space released", S::Ok, ""},
         {"expect key space down", S::Failed, "'space' is released"},
+        {"expect enabled Probe RunnerProbe", S::Ok, ""},
+        {"expect disabled Probe RunnerProbe", S::Failed, "RunnerProbe on 'Probe' is enabled"},
+        {"expect enabled Door RunnerProbe", S::Failed, "'World/House/Door' has no RunnerProbe"},
+        {"expect enabled Ghost RunnerProbe", S::Failed, "no object 'Ghost'"},
+        {"expect enabled Probe", S::Error, "wrong arguments"},
         {"expect url example.com/park", S::Ok, ""},
         {"expect url elsewhere", S::Failed, "the addresses opened are: https://example.com/park"},
         {"expect mesh Crate vertices 24 triangles 12", S::Ok, ""},
@@ -154,6 +188,8 @@ TEST_F(RunnerTest, EachCheckHoldsOrSaysWhatItFound) {
         {"expect near Door 1 2", S::Error, "wrong arguments"},
         {"expect near Door 1 2 3 x", S::Error, "'x' is not a number"},
         {"expect count Enemy many", S::Error, "'many' is not a count"},
+        {"expect range Probe RunnerProbe.speed 3 2", S::Error, "MIN not above MAX"},
+        {"expect range Probe RunnerProbe.speed 2", S::Error, "wrong arguments"},
         {"expect scene", S::Error, "wrong arguments"},
         {"expect button Fire1 sideways", S::Error, "wrong arguments"},
         {"expect wobble Door", S::Error, "unknown command 'expect wobble'"},
@@ -195,6 +231,11 @@ TEST_F(RunnerTest, GoodAndMalformedLines) {
         {"wait -1", S::Error},
         {"wait soon", S::Error},
         {"wait 1 2", S::Error},
+        {"wait 1e300", S::Error},
+        {"wait 10000001", S::Error},
+        {"wait nan", S::Error},
+        {"wait inf", S::Error},
+        {"hold w 1e300", S::Error},
         {"frames 3", S::Ok},
         {"frames 2.5", S::Error},
         {"frames -1", S::Error},
@@ -276,6 +317,40 @@ TEST_F(RunnerTest, GoodAndMalformedLines) {
     EXPECT_EQ(r.Finish(), 1);
 }
 
+// Infinity is no number's neighbour: a check against a value that is not finite holds only for the
+// same value, written "inf", "-inf" or "nan".
+TEST_F(RunnerTest, AFieldThatIsNotFiniteMatchesOnlyItsOwnValue) {
+    struct Case {
+        float speed;
+        const char* want;
+        bool holds;
+    } cases[] = {
+        {INFINITY, "3", false},   {INFINITY, "1e300", false}, {INFINITY, "inf", true}, {INFINITY, "-inf", false},
+        {-INFINITY, "-inf", true}, {NAN, "nan", true},        {NAN, "0", false},       {2.5f, "inf", false},
+        {2.5f, "nan", false},
+    };
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(r.Execute("load Probe additive").IsOk());
+    auto* probe = r.FindObject("Probe")->GetComponent<RunnerProbe>();
+    for (const Case& c : cases) {
+        probe->speed = c.speed;
+        std::string line = std::string("expect field Probe RunnerProbe.speed ") + c.want;
+        EXPECT_EQ(r.Execute(line).IsOk(), c.holds) << c.speed << " against " << c.want;
+    }
+}
+
+TEST_F(RunnerTest, AScriptThatCannotBeReadIsAnError) {
+    for (std::string script : {(work / "none.vrs").string(), work.string()}) {
+        RunnerOptions o = Options();
+        o.script = script;
+        std::ostringstream text;
+        Runner r(o, text);
+        EXPECT_EQ(r.Run(nullptr), 1) << script;
+        EXPECT_EQ(r.Errors(), 1) << script;
+    }
+}
+
 TEST_F(RunnerTest, AFailingScriptRunsToItsEndAndExitsNonZero) {
     RunnerOptions o = Options();
     o.script = kFixture + "/failing.vrs";
@@ -312,23 +387,56 @@ TEST_F(RunnerTest, QuitStopsTheRunAfterThatFrame) {
     RunnerOptions o = Options();
     o.script = Script("load Quit\nframes 10\nexpect scene Nowhere\nwait 5\n");
     Runner r(o, out);
-    EXPECT_EQ(r.Run(nullptr), 0);
+    EXPECT_EQ(r.Run(nullptr), 1) << "lines that never ran are no success";
     EXPECT_EQ(r.FramesRun(), 3);
     EXPECT_EQ(r.Failures(), 0) << "the lines after the quit do not run";
+    EXPECT_EQ(r.NotRun(), 2);
     int quitLines = 0, skipped = 0;
     for (const LogLine& l : r.LogLines()) {
         quitLines += l.text.find("Application quit in frame 3") != std::string::npos;
-        skipped += l.text.find("2 more lines of") != std::string::npos;
+        skipped += l.text.find("2 more lines of") != std::string::npos && l.level == LogLevel::Error;
     }
     EXPECT_EQ(quitLines, 1);
     EXPECT_EQ(skipped, 1);
+    EXPECT_NE(out.str().find("; 2 lines not run"), std::string::npos) << out.str();
+}
+
+// A run that stops before its script's end fails unless the script expected the app's quit there.
+TEST_F(RunnerTest, OnlyAnExpectedQuitMayLeaveLinesUnrun) {
+    struct Case {
+        const char* what;
+        const char* script;
+        std::optional<int64_t> frames;
+        int exit, notRun, passed, failed;
+    } cases[] = {
+        {"the quit expected, then checks", "load Quit\nframes 10\nexpect quit\nexpect scene Quit\n", {}, 0, 0, 2, 0},
+        {"a frame after the expected quit", "load Quit\nframes 10\nexpect quit\nwait 1\nexpect scene Quit\n", {},
+         1, 1, 2, 0},
+        {"checks before an expected quit do not run", "load Quit\nframes 10\nexpect scene Quit\nexpect quit\n", {},
+         1, 1, 1, 0},
+        {"no quit came", "frames 3\nexpect quit\n", {}, 1, 0, 0, 1},
+        {"the quit command is not the app's", "quit\nexpect quit\n", {}, 1, 0, 0, 1},
+        {"a bound cut the script", "frames 3\nframes 10\nexpect scene Nowhere\n", 5, 1, 1, 0, 0},
+        {"a bound after the script", "frames 3\n", 5, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RunnerOptions o = Options();
+        o.frames = c.frames;
+        o.script = Script(c.script);
+        std::ostringstream text;
+        Runner r(o, text);
+        EXPECT_EQ(r.Run(nullptr), c.exit) << c.what << ":\n" << text.str();
+        EXPECT_EQ(r.NotRun(), c.notRun) << c.what;
+        EXPECT_EQ(r.Passed(), c.passed) << c.what;
+        EXPECT_EQ(r.Failures(), c.failed) << c.what;
+    }
 }
 
 TEST_F(RunnerTest, ABoundEndsTheScriptOrIsRunOut) {
     {
         RunnerOptions o = Options();
         o.frames = 5;
-        o.script = Script("frames 3\nframes 10\nexpect scene Nowhere\n");
+        o.script = Script("frames 3\nframes 10\n");
         Runner r(o, out);
         EXPECT_EQ(r.Run(nullptr), 0);
         EXPECT_EQ(r.FramesRun(), 5);
@@ -469,6 +577,80 @@ TEST_F(RunnerTest, ModulesAddCommandsThatRunByName) {
     EXPECT_EQ(r.Failures(), 1);
 }
 
+// `slide` drags a slider through the event system, on screen-space and world-space canvases.
+TEST_F(RunnerTest, SlideDragsASliderFromItsHandleToTheValue) {
+    using S = CommandResult::Status;
+    struct Case {
+        const char* line;
+        S status;
+        const char* found;  // in the message
+        const char* path;   // the slider read after a good line
+        float value;
+    } cases[] = {
+        {"slide Volume 7.5", S::Ok, "", "Volume", 7.5f},
+        {"slide Screen/Volume/Handle 0", S::Ok, "", "Volume", 0},
+        {"slide Volume 10", S::Ok, "", "Volume", 10},
+        {"slide Level -0.5", S::Ok, "", "Level", -0.5f},
+        {"slide Seek 3", S::Ok, "", "Seek", 3},
+        {"slide Wall/Seek 0.25", S::Ok, "", "Seek", 0.25f},
+        {"slide Volume 11", S::Error, "11 is outside the range 0 to 10 of 'Screen/Volume'", nullptr, 0},
+        {"slide Volume much", S::Error, "'much' is not a number", nullptr, 0},
+        {"slide Volume", S::Error, "expected an object path and a value", nullptr, 0},
+        {"slide Locked 0.5", S::Error, "the slider 'Screen/Locked' is not interactable", nullptr, 0},
+        {"slide Back 0.5", S::Error, "the slider 'Behind/Back' is behind the camera", nullptr, 0},
+        {"slide Eye 0.5", S::Error, "no slider at 'Eye' or above it", nullptr, 0},
+        {"slide Ghost 0.5", S::Error, "no object 'Ghost'", nullptr, 0},
+    };
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(r.Execute("load Sliders additive").IsOk());
+    ASSERT_TRUE(r.Execute("frames 1").IsOk());
+    for (const Case& c : cases) {
+        CommandResult res = r.Execute(c.line);
+        EXPECT_EQ(res.status, c.status) << c.line << ": " << res.message;
+        EXPECT_NE(res.message.find(c.found), std::string::npos) << c.line << ": " << res.message;
+        if (c.path) EXPECT_NEAR(Find(c.path)->GetComponent<Slider>()->Value(), c.value, 1e-3) << c.line;
+    }
+    // Down where the handle was (the value unchanged), the drag, then up; a drag is no click.
+    // The probe sits before the slider, so it hears each event before the slider acts on it.
+    EXPECT_EQ(Find("Volume")->GetComponent<SlideProbe>()->heard,
+              (std::vector<std::string>{"down 2.00", "begin 2.00", "drag 2.00", "up 7.50", "end 7.50", "down 7.50",
+                                        "begin 7.50", "drag 7.50", "up 0.00", "end 0.00", "down 0.00", "begin 0.00",
+                                        "drag 0.00", "up 10.00", "end 10.00"}));
+}
+
+TEST_F(RunnerTest, ExpectPlayingAndSilentReadTheObjectsSoundSources) {
+    using S = CommandResult::Status;
+    struct Case {
+        const char* line;
+        S status;
+        const char* found;
+    } cases[] = {
+        {"expect playing Radio", S::Ok, ""},
+        {"expect playing Radio Buzz", S::Ok, ""},
+        {"expect playing Radio Hum", S::Failed, "'Radio' has 'Hum' (silent), 'Buzz' (playing)"},
+        {"expect silent Radio", S::Failed, "'Radio' plays 'Buzz' at 0.017 s"},
+        {"expect silent Quiet", S::Ok, ""},
+        {"expect playing Quiet", S::Failed, "'Quiet' has 'Hum' (silent)"},
+        {"expect silent Mute", S::Ok, ""},
+        {"expect playing Mute", S::Failed, "'Mute' has no AudioSource"},
+        {"expect playing Ghost", S::Failed, "there is no object 'Ghost'"},
+        {"expect playing", S::Error, "wrong arguments"},
+        {"expect silent Radio Buzz", S::Error, "wrong arguments"},
+    };
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    for (const char* name : {"Hum", "Buzz"})
+        Assets::Put(typeid(AudioClip), std::string("made/") + name + ".wav", AudioClip::Create(name, 4410, 1, 44100));
+    ASSERT_TRUE(r.Execute("load Sounds additive").IsOk());
+    ASSERT_TRUE(r.Execute("frames 1").IsOk());
+    for (const Case& c : cases) {
+        CommandResult res = r.Execute(c.line);
+        EXPECT_EQ(res.status, c.status) << c.line << ": " << res.message;
+        EXPECT_NE(res.message.find(c.found), std::string::npos) << c.line << ": " << res.message;
+    }
+}
+
 TEST_F(RunnerTest, CommandLineOptions) {
     struct Case {
         std::vector<std::string> args;
@@ -479,6 +661,10 @@ TEST_F(RunnerTest, CommandLineOptions) {
         {{"vrpark", "--frames", "10", "--script", "s.vrs", "--settings", "x.db"}, -1},
         {{"vrpark", "--fps", "0"}, 1},
         {{"vrpark", "--seconds", "-1"}, 1},
+        {{"vrpark", "--seconds", "nan"}, 1},
+        {{"vrpark", "--seconds", "inf"}, 1},
+        {{"vrpark", "--seconds", "1e20"}, 1},
+        {{"vrpark", "--seconds", "0"}, 1},
         {{"vrpark", "--frames", "many"}, 1},
         {{"vrpark", "--wobble"}, 1},
         {{"vrpark", "--help"}, 0},

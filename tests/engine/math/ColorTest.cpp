@@ -65,6 +65,26 @@ TEST(Color, LinearAndGammaKeepAlpha) {
     EXPECT_TRUE(Near(lin.Gamma(), c, 1e-5f));
 }
 
+TEST(Color, ApproximatelyCountsAlphaAsAFourthAxis) {
+    struct Case {
+        const char* name;
+        Color x, y;
+        bool equal;
+    } cases[] = {
+        {"same", {0.2f, 0.4f, 0.6f, 1}, {0.2f, 0.4f, 0.6f, 1}, true},
+        {"red 9e-6 apart", {0.2f, 0.4f, 0.6f, 1}, {0.2f + 9e-6f, 0.4f, 0.6f, 1}, true},
+        {"alpha 2e-5 apart", {0.2f, 0.4f, 0.6f, 1}, {0.2f, 0.4f, 0.6f, 1 - 2e-5f}, false},
+        {"every channel 6e-6 apart", {0, 0, 0, 0}, {6e-6f, 6e-6f, 6e-6f, 6e-6f}, false},
+        {"black and clear", Color::Black(), Color::Clear(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Color::Approximately(c.x, c.y), c.equal);
+        EXPECT_EQ(Color::Approximately(c.y, c.x), c.equal);
+    }
+    EXPECT_FALSE(Color(0.2f, 0.4f, 0.6f, 1) == Color(0.2f + 9e-6f, 0.4f, 0.6f, 1)) << "== stays exact";
+}
+
 TEST(Color32, ConvertsWithRoundingAndClamping) {
     Color32 a = Color(1, 0, 0.5f, 2);
     EXPECT_EQ(a, Color32(255, 0, 128, 255));

@@ -197,6 +197,26 @@ TEST(Vector2, SignedAngleAndPerpendicularTurnCounterClockwise) {
     EXPECT_NEAR(Vector2::Angle({1, 0}, {-2, 0}), 180.0f, 1e-4f);
 }
 
+TEST(Vector3, ApproximatelyIsASquaredDistanceBelowOneInTenBillion) {
+    struct Case {
+        const char* name;
+        Vector3 a, b;
+        bool equal;
+    } cases[] = {
+        {"same", {1, 2, 3}, {1, 2, 3}, true},
+        {"one axis 9e-6 apart", {1, 2, 3}, {1 + 9e-6f, 2, 3}, true},
+        {"one axis 2e-5 apart", {1, 2, 3}, {1, 2 + 2e-5f, 3}, false},
+        {"two axes 8e-6 apart add up past it", {0, 0, 0}, {8e-6f, 8e-6f, 0}, false},
+        {"far", {0, 0, 0}, {0, 0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Vector3::Approximately(c.a, c.b), c.equal);
+        EXPECT_EQ(Vector3::Approximately(c.b, c.a), c.equal);
+    }
+    EXPECT_FALSE(Vector3(1, 2, 3) == Vector3(1 + 9e-6f, 2, 3)) << "== stays exact";
+}
+
 TEST(Vector2, MoveTowardsClampAndSmoothDamp) {
     EXPECT_TRUE(Near(Vector2::MoveTowards({0, 0}, {0, 10}, 4), {0, 4}));
     EXPECT_EQ(Vector2::MoveTowards({0, 0}, {0, 10}, 40), Vector2(0, 10));

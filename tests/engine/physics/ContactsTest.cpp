@@ -184,10 +184,11 @@ TEST(Contacts, RigidbodyForcesModesAndConstraints) {
 TEST(Contacts, KinematicMovePositionPushesAndGravityIsSettable) {
     World w;
     EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
-    Physics::SetGravity({0, 0, 0});
     Load(w, R"({"objects": [
         {"name": "Pusher", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
         {"name": "Crate", "position": [1.2, 0, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]}]})");
+    // after the load: a single load sets the gravity of its scene
+    Physics::SetGravity({0, 0, 0});
     auto* pusher = Find("Pusher")->GetComponent<Rigidbody>();
     for (int i = 1; i <= 20; ++i) {
         pusher->MovePosition({0.05f * i, 0, 0});

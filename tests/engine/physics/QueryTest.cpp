@@ -135,6 +135,44 @@ TEST(Queries, MovedByTransformSeenAfterSyncOrNextFrame) {
     EXPECT_TRUE(hitsNear());
 }
 
+// The step re-reads only colliders whose transform or fields changed; a change made above the
+// collider (a parent moved or scaled) or to its fields alone must be seen all the same.
+TEST(Queries, ChangesAboveAColliderAndToItsFieldsAreSynced) {
+    struct Case {
+        const char* what;
+        void (*change)();
+        float distance;  // along +Z from the origin, on layer 0, triggers ignored; < 0: no hit
+    } cases[] = {
+        {"nothing changed", [] {}, 4.5f},
+        {"the parent moved", [] { Find("Mount")->transform().SetPosition({0, 0, 2}); }, 6.5f},
+        {"the grandparent moved twice before a step",
+         [] {
+             Find("Base")->transform().SetPosition({0, 0, 1});
+             Find("Base")->transform().SetPosition({0, 0, 3});
+         },
+         7.5f},
+        {"the parent scaled", [] { Find("Mount")->transform().SetLocalScale({1, 1, 3}); }, 13.5f},
+        {"the parent turned away", [] { Find("Mount")->transform().SetRotation(Quaternion::Euler(90, 0, 0)); }, -1},
+        {"the box's own size", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->size = {1, 1, 3}; }, 3.5f},
+        {"the box's centre", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->center = {0, 0, 1}; }, 5.5f},
+        {"the box made a trigger", [] { Find("Base/Mount/Box")->GetComponent<Collider>()->isTrigger = true; }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Load(w, R"({"objects": [{"name": "Base", "children": [{"name": "Mount", "children": [
+            {"name": "Box", "position": [0, 0, 5], "components": [{"type": "BoxCollider"}]}]}]}]})");
+        w.Step();
+        w.Step();
+        c.change();
+        w.Step();
+        RaycastHit hit;
+        bool got = Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, kInfinity, 1, QueryTriggerInteraction::Ignore);
+        ASSERT_EQ(got, c.distance >= 0);
+        if (got) EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    }
+}
+
 TEST(Queries, BadInputIsLoggedNotFatal) {
     World w;
     LogCapture log;

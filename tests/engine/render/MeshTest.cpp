@@ -110,3 +110,57 @@ TEST(Mesh, GridOf129HasSmoothUpNormals) {
     EXPECT_EQ(g->bounds.Size(), Vector3(128, 0, 128));
     for (const Vector3& n : g->normals()) ASSERT_NEAR(n.y, 1.0f, 1e-6f);
 }
+
+TEST(Mesh, BoneWeightsAndBindPosesFromJson) {
+    LogCapture log;
+    struct Case {
+        const char* weights;
+        size_t expectWeights;
+        bool logged;
+    } cases[] = {
+        {R"([[0, 1], [1, 0.5, 0, 0.5], [2, 1]])", 3, false},
+        {R"([[0, 1], [1], [2, 1]])", 0, true},                       // a bone without its weight
+        {R"([[0, 1], [1, 1], [0, 0.2, 1, 0.2, 2, 0.2, 3, 0.2, 4, 0.2]])", 0, true},  // five pairs
+        {R"([[0, 1], [-1, 1], [2, 1]])", 0, true},                   // a negative bone
+        {R"([[0, 1], [1, 1]])", 0, true},                            // not one a vertex
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weights);
+        log.Clear();
+        std::string text = std::string(R"({"vertices": [0,0,0, 0,1,0, 1,0,0], "triangles": [0, 1, 2], "boneWeights": )") +
+                           c.weights + R"(, "bindposes": [[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,2,0,1]]})";
+        auto m = Mesh::FromJson(nlohmann::json::parse(text), "meshes/skin.mesh.json");
+        ASSERT_NE(m, nullptr);  // the mesh loads either way
+        EXPECT_EQ(m->boneWeights().size(), c.expectWeights);
+        EXPECT_EQ(log.Errors() > 0, c.logged);
+        ASSERT_EQ(m->bindposes.size(), 1u);
+        EXPECT_FLOAT_EQ(m->bindposes[0].GetPosition().y, 2);
+    }
+    auto m = Mesh::FromJson(nlohmann::json::parse(R"({"vertices": [0,0,0, 0,1,0, 1,0,0], "boneWeights": [[0, 1], [1, 0.5, 0, 0.5], [2, 1]]})"), "m");
+    EXPECT_EQ(m->boneWeights()[1].boneIndex1, 0);
+    EXPECT_FLOAT_EQ(m->boneWeights()[1].weight0, 0.5f);
+    // New vertices of another count drop the weights that no longer fit.
+    m->SetVertices({{0, 0, 0}, {1, 1, 1}});
+    EXPECT_TRUE(m->boneWeights().empty());
+}
+
+// Seen from outside, a side face of the cube shows its texture upright: v rises with height and
+// u to the viewer's right.
+TEST(Mesh, CubeSideFacesShowTexturesUpright) {
+    auto cube = Mesh::CreatePrimitive(PrimitiveType::Cube);
+    const Vector3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& n : sides) {
+        SCOPED_TRACE(n.ToString());
+        Vector3 right = Vector3::Cross(n, Vector3::Up());
+        int found = 0;
+        for (size_t i = 0; i < cube->vertices().size(); ++i) {
+            if (Vector3::Dot(cube->normals()[i], n) < 0.99f) continue;
+            const Vector3& p = cube->vertices()[i];
+            const Vector2& uv = cube->uv()[i];
+            EXPECT_NEAR(uv.y, p.y + 0.5f, 1e-5);
+            EXPECT_NEAR(uv.x, Vector3::Dot(p, right) + 0.5f, 1e-5);
+            ++found;
+        }
+        EXPECT_EQ(found, 4);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Content.h"
 
 using namespace engine;
 
@@ -70,4 +71,19 @@ TEST(Texture, CodeMadeTexturesAreFoundByTheirPath) {
     Assets::Put(typeid(Texture), "made/dot.tex.json", t);
     EXPECT_EQ(Texture::LoadAsset("made/dot.tex.json"), t);
     EXPECT_EQ(t->name, "dot.tex");
+}
+
+TEST(Texture, PngFilesGiveTheirPixels) {
+    LogCapture log;
+    ASSERT_TRUE(Content::Open(VRPARK_SOURCE_DIR "/tests/fixtures/render"));
+    auto t = Texture2D::LoadAsset("RedBlue.png");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->width(), 2);
+    ASSERT_EQ(t->height(), 1);
+    EXPECT_TRUE(t->GetPixels32()[0] == Color32(255, 0, 0));
+    EXPECT_TRUE(t->GetPixels32()[1] == Color32(0, 0, 255));
+    // A PNG whose data is cut short: refused with a line, never a texture of made-up pixels.
+    EXPECT_EQ(Texture2D::LoadAsset("Broken.png"), nullptr);
+    EXPECT_EQ(log.Count("Broken.png: the PNG image cannot be decoded"), 1);
+    Content::Close();
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/settings/Settings.h"
 
 #include <gtest/gtest.h>
@@ -492,6 +493,10 @@ const DamageCase kDamage[] = {
          std::fill(bytes.begin() + (trunk - 1) * 4096, bytes.begin() + trunk * 4096, '\xff');
          WriteBytes(p, bytes);
      }},
+};
+
+// Sound databases that are not ours: refused, left as they are.
+const DamageCase kForeign[] = {
     {"another program's database",
      [](const fs::path& p) { RawDb(p).Exec("CREATE TABLE players (name TEXT); INSERT INTO players VALUES ('x');"); }},
     {"a settings table of another layout",
@@ -545,6 +550,102 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SettingsStoreDamage, ::testing::ValuesIn(kDamage
     for (const char* c = info.param.what; *c; ++c) n += std::isalnum((unsigned char)*c) ? *c : '_';
     return n;
 });
+
+TEST(SettingsStore, AnotherProgramsDatabaseIsRefusedAndLeftUntouched) {
+    for (const DamageCase& c : kForeign) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir / "settings.db";
+        c.make(path);
+        const std::string original = ReadBytes(path);
+        {
+            LogCapture log;
+            SettingsStore store;
+            EXPECT_FALSE(store.Open(path.string()));
+            EXPECT_EQ(log.Count("not a settings file of this app; it is left untouched", LogLevel::Error), 1);
+            EXPECT_EQ(log.Count("damaged"), 0);
+            store.SetInt("after", 42);
+            EXPECT_TRUE(store.Save()) << "the run goes on in memory";
+            EXPECT_EQ(store.GetInt("after"), 42);
+        }
+        EXPECT_EQ(ReadBytes(path), original);
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "settings.db.damaged-").empty());
+        EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+    }
+}
+
+// Two apps started at one moment on a settings file that does not exist yet both keep it.
+TEST(SettingsStore, TwoProcessesCreatingOneNewFileBothUseIt) {
+    for (int round = 0; round < 12; ++round) {
+        TempDir dir;
+        const std::string path = (dir / "settings.db").string();
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char c;
+            ::close(go[1]);
+            if (::read(go[0], &c, 1) != 1) ::_exit(3);
+            SettingsStore store;
+            bool ok = store.Open(path);
+            store.SetInt("child", 1);
+            ok = ok && store.Save();
+            store.Close();
+            ::_exit(ok ? 0 : 1);
+        }
+        ::close(go[0]);
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+        ::close(go[1]);
+        bool ok = false;
+        {
+            SettingsStore store;
+            ok = store.Open(path);
+            store.SetInt("parent", 1);
+            ok = ok && store.Save();
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(ok) << "round " << round;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        SettingsStore after;
+        ASSERT_TRUE(after.Open(path));
+        EXPECT_EQ(after.GetInt("child") + after.GetInt("parent"), 2) << "round " << round;
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "settings.db.damaged-").empty());
+    }
+}
+
+// Behaviours that ask for a save every frame cost one transaction a frame at most, and a frame
+// whose values did not change writes nothing; a change after such frames is written.
+TEST(Settings, FrameSavesWriteOnceAFrameAndOnlyChanges) {
+    TempDir dir;
+    const std::string path = (dir / "settings.db").string();
+    ASSERT_TRUE(Settings::Open(path));
+    World w;
+    struct Frame {
+        const char* what;
+        std::vector<std::pair<const char*, float>> sets;  // each followed by a save request
+        int commits;
+    } frames[] = {
+        {"three savers in one frame", {{"x", 1}, {"y", 2}, {"z", 3}}, 1},
+        {"the same values again", {{"x", 1}, {"y", 2}, {"z", 3}}, 0},
+        {"nothing asked", {}, 0},
+        {"one value changes", {{"x", 1}, {"y", 5}, {"z", 3}}, 1},
+    };
+    for (const Frame& f : frames) {
+        int64_t before = Settings::Store().Commits();
+        for (auto [key, v] : f.sets) {
+            Settings::SetFloat(key, v);
+            Settings::SaveAtEndOfFrame();
+        }
+        EXPECT_EQ(Settings::Store().Commits(), before) << f.what << ": nothing before the frame ends";
+        w.Step(0.02f);
+        EXPECT_EQ(Settings::Store().Commits() - before, f.commits) << f.what;
+        EXPECT_FALSE(Settings::Store().HasUnsavedChanges()) << f.what;
+    }
+    EXPECT_EQ(RawDb(path).Rows("SELECT value FROM settings WHERE key = 'y'"), std::vector<std::string>{"5.0"});
+    Settings::Close();
+}
 
 TEST(SettingsStore, SecondDamageInTheSameSecondKeepsBothAsideFiles) {
     TempDir dir;

@@ -300,4 +300,47 @@ TEST(GraphicRaycaster, WorldCanvasesAreHitThroughTheCameraNearestFirst) {
     EXPECT_NEAR(results[0].worldPosition.z, 5, 1e-3f);
 }
 
+// A world-space canvas whose rectangles the camera's ray cannot reach within the far clip is
+// skipped without looking at its graphics; one the ray reaches in part is tested as before.
+TEST(GraphicRaycaster, ACanvasOutsideTheRayIsSkippedButOnePartlyInsideIsNot) {
+    World w;
+    w.Scenes().LoadJsonNow(R"({"objects":[
+        {"name":"Cam","tag":"MainCamera","components":[{"type":"Camera","farClipPlane":20}]},
+        {"name":"Beside","position":[50,0,10],"scale":[0.01,0.01,0.01],"components":[
+            {"type":"RectTransform","sizeDelta":[200,200]},{"type":"Canvas","renderMode":"WorldSpace"},
+            {"type":"GraphicRaycaster"},{"type":"Image"}]},
+        {"name":"Beyond","position":[0,0,30],"scale":[0.01,0.01,0.01],"components":[
+            {"type":"RectTransform","sizeDelta":[200,200]},{"type":"Canvas","renderMode":"WorldSpace"},
+            {"type":"GraphicRaycaster"},{"type":"Image"}]},
+        {"name":"Straddle","position":[0,0,19.5],"rotation":[0,60,0],"scale":[0.01,0.01,0.01],"components":[
+            {"type":"RectTransform","sizeDelta":[400,200]},{"type":"Canvas","renderMode":"WorldSpace"},
+            {"type":"GraphicRaycaster"},{"type":"Image"}]},
+        {"name":"Offset","position":[30,0,12],"scale":[0.01,0.01,0.01],"components":[
+            {"type":"RectTransform","sizeDelta":[100,100]},{"type":"Canvas","renderMode":"WorldSpace"},
+            {"type":"GraphicRaycaster"},{"type":"Image","raycastTarget":false}],
+         "children":[{"name":"Panel","components":[
+            {"type":"RectTransform","anchoredPosition":[-3000,0],"sizeDelta":[200,200]},{"type":"Image"}]}]},
+        {"name":"ES","components":[{"type":"EventSystem"}]}]})",
+                           "World");
+    w.Step();
+    PointerEventData data(EventSystem::Current());
+    data.position = {640, 360};
+    std::vector<RaycastResult> results;
+    EventSystem::Current()->RaycastAll(data, results);
+    std::vector<std::string> names;
+    for (auto& r : results) names.push_back(r.entity->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Panel", "Straddle"}));
+    struct Case {
+        const char* canvas;
+        int tested;
+    } cases[] = {
+        {"Beside", 0},    // off to the side of the ray
+        {"Beyond", 0},    // past the far clip
+        {"Straddle", 1},  // crosses the far clip, hit before it
+        {"Offset", 1},    // its child reaches the ray; the root's image is no target
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Find(c.canvas)->GetComponent<GraphicRaycaster>()->LastGraphicsTested(), c.tested) << c.canvas;
+}
+
 }  // namespace

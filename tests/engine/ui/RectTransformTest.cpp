@@ -128,3 +128,56 @@ TEST(GridLayoutGroup, PlacesActiveChildrenInCellsFromItsCorner) {
 }
 
 }  // namespace
+
+// Placements are kept until something they come from changes: a field written directly, a
+// parent's size or place, or a move from outside, at any level above.
+TEST(RectTransform, KeptPlacementsFollowEveryChangeAbove) {
+    struct Case {
+        const char* name;
+        void (*change)();
+        Rect dot;
+    } cases[] = {
+        {"nothing", [] {}, {180, 85, 10, 10}},
+        {"the panel's size field", [] { Rt("Panel")->sizeDelta = {600, 200}; }, {280, 85, 10, 10}},
+        {"the panel's transform", [] { Find("Panel")->transform().SetPosition({0, 50, 0}); }, {180, 135, 10, 10}},
+        {"the fill's anchors", [] { Rt("Panel/Fill")->anchorMax = {0.5f, 1}; }, {-20, 85, 10, 10}},
+        {"the fill moved from outside", [] { Find("Panel/Fill")->transform().SetLocalPosition({5, 0, 0}); },
+         {185, 85, 10, 10}},
+        {"the dot's own size", [] { Rt("Panel/Fill/Dot")->sizeDelta = {20, 20}; }, {170, 75, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.Scenes().LoadJsonNow(R"({"objects":[{"name":"Panel","components":[{"type":"RectTransform","sizeDelta":[400,200]}],
+            "children":[{"name":"Fill","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],
+                "sizeDelta":[-20,-10]}],
+              "children":[{"name":"Dot","components":[{"type":"RectTransform","anchorMin":[1,1],"anchorMax":[1,1],
+                "pivot":[1,1],"sizeDelta":[10,10]}]}]}]}]})",
+                               "T");
+        RectTransform* dot = Rt("Panel/Fill/Dot");
+        ExpectRect(dot->WorldRect(), {180, 85, 10, 10});  // placed once, kept from here on
+        Bounds before = dot->WorldBounds();
+        EXPECT_NEAR(before.center.x, 185, 1e-3f);
+        c.change();
+        ExpectRect(dot->WorldRect(), c.dot);
+        Bounds b = dot->WorldBounds();
+        EXPECT_NEAR(b.center.x, c.dot.x + c.dot.width / 2, 1e-3f);
+        EXPECT_NEAR(b.center.y, c.dot.y + c.dot.height / 2, 1e-3f);
+    }
+}
+
+TEST(GridLayoutGroup, KeptCellsFollowTheGridsFieldsAndItsActiveChildren) {
+    World w;
+    w.Scenes().LoadJsonNow(R"({"objects":[{"name":"Rows","components":[{"type":"RectTransform","sizeDelta":[100,100]},
+        {"type":"GridLayoutGroup","cellSize":[100,20],"spacing":[0,5],"constraint":"FixedColumnCount","constraintCount":1}],
+        "children":[{"name":"A","components":[{"type":"RectTransform"}]},{"name":"B","components":[{"type":"RectTransform"}]}]}]})",
+                           "T");
+    auto y = [](const char* path) { return Rt(path)->WorldBounds().center.y; };
+    EXPECT_NEAR(y("Rows/A"), 40, 1e-3f);
+    EXPECT_NEAR(y("Rows/B"), 15, 1e-3f);
+    Find("Rows")->GetComponent<GridLayoutGroup>()->cellSize = {100, 30};
+    EXPECT_NEAR(y("Rows/A"), 35, 1e-3f);
+    EXPECT_NEAR(y("Rows/B"), 0, 1e-3f);
+    Find("Rows/A")->SetActive(false);  // B moves up into the first cell
+    EXPECT_NEAR(y("Rows/B"), 35, 1e-3f);
+}

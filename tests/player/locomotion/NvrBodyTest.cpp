@@ -180,6 +180,27 @@ TEST(NvrBody, BodyWithoutAnimatorOrControllerLogsAtStartAndStillTurns) {
     EXPECT_EQ(log.Errors(), 0) << FirstError(log);
 }
 
+// Standing, walking, then standing again: once nothing moves the controller the body reads as
+// standing, so the walk animation stops and a small head turn no longer swings the body.
+TEST(NvrBody, StopsReadingAsWalkingOnceTheControllerIsNoLongerMoved) {
+    Rig r;
+    Steps(r.w, 5);
+    EXPECT_NEAR(r.nvr->Magnitude(), 0, 1e-3);
+    r.Walk(3);
+    EXPECT_NEAR(r.nvr->Magnitude(), 3, 0.05f);
+    EXPECT_NEAR(r.anim->GetFloat("Speed"), 3, 0.05f);
+    r.body->GetComponent<ConstantMover>()->SetEnabled(false);
+    Steps(r.w, 2);
+    EXPECT_NEAR(r.nvr->Magnitude(), 0, 1e-3);
+    EXPECT_NEAR(r.anim->GetFloat("Speed"), 0, 1e-3);
+    EXPECT_NEAR(r.body->GetComponent<CharacterController>()->velocity().Magnitude(), 0, 1e-6);
+    const float before = r.BodyYaw();
+    Look(r.w, before + 20);  // past the walking threshold, below the standing one
+    Steps(r.w, 5);
+    EXPECT_FALSE(r.nvr->BodyIsTurning());
+    EXPECT_NEAR(Mathf::DeltaAngle(before, r.BodyYaw()), 0, 1e-3);
+}
+
 TEST(NvrBody, RigidBodySpeedScaledByWalkAnimationSpeed) {
     Rig r;
     DestroyImmediate(r.body->GetComponent<CharacterController>());

@@ -61,6 +61,10 @@ std::string SceneFor(Via via, const std::string& component) {
 
 void Act(World& w, Via via) {
     if (via == Via::Trigger) {
+        // The volumes that load or quit let be a body that is inside as they appear: the ball
+        // is seen outside by a physics step first.
+        w.Step();
+        w.Step();
         Find("Ball")->transform().SetPosition({0, 0, 0});
         w.Step();
         // Out again, so that a later act is a new entry (unless a scene load took the ball away).

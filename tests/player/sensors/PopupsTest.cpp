@@ -154,6 +154,26 @@ const OkayCase kOkayCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PopupOkay, ::testing::ValuesIn(kOkayCases),
                          [](const auto& info) { return std::string(info.param.type); });
 
+// Switched off during the wait after "Okay", the popup's wait stops; opened and okayed again
+// after it is back, it still removes itself.
+TEST_F(Popups, ClickPopupSwitchedOffDuringItsWaitRemovesItselfAfterTheNextOkay) {
+    Load(ClickPopup("ClickPopupGUI", "ClickSensor", R"("destroyMeAfterwards":true)"));
+    Find("Clickable")->DispatchHook(Hook::OnMouseUp);
+    w.Step();
+    PressOkay();
+    for (int i = 0; i < 30; ++i) w.Step();
+    Named("Popup")->SetActive(false);
+    for (int i = 0; i < 150; ++i) w.Step();
+    ASSERT_NE(Named("Popup"), nullptr) << "the wait stopped with the object";
+    Named("Popup")->SetActive(true);
+    Find("Clickable")->DispatchHook(Hook::OnMouseUp);
+    w.Step();
+    EXPECT_TRUE(WindowShown());
+    PressOkay();
+    for (int i = 0; i < 125 && Named("Popup"); ++i) w.Step();
+    EXPECT_EQ(Named("Popup"), nullptr);
+}
+
 class VolumePopups : public Popups, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(VolumePopups, ShownWhileInsideHiddenByOkayUntilTheNextEntry) {

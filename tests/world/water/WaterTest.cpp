@@ -62,10 +62,6 @@ struct Dive {
     SubmergedEffect* fx;
     Entity* diver;
     explicit Dive(float startY) {
-        RenderSettings::Reset();
-        RenderSettings::fog = true;
-        RenderSettings::fogColor = Color(0.7f, 0.8f, 0.9f, 1);
-        RenderSettings::fogDensity = 0.005f;
         std::string y = std::to_string(startY);
         w.Scenes().LoadJsonNow(R"({"objects":[
             {"id":1,"name":"Surface","components":[]},
@@ -74,7 +70,8 @@ struct Dive {
             {"id":4,"name":"Bubbles","components":[{"type":"ParticleSystem","main":{"playOnAwake":false}}]},
             {"name":"Flare","components":[{"type":"LensFlare"}]},
             {"name":"Diver","position":[0,)" + y + R"(,0],"components":[{"type":"SubmergedEffect","waterBody":{"ref":1},
-               "waterBodyUnder":{"ref":2},"Caustics":{"ref":3},"WaterParticles":{"ref":4}}]}]})",
+               "waterBodyUnder":{"ref":2},"Caustics":{"ref":3},"WaterParticles":{"ref":4}}]}],
+            "render":{"fog":true,"fogColor":[0.7,0.8,0.9,1],"fogDensity":0.005}})",
                                "Ocean");
         diver = Find("Diver");
         fx = diver->GetComponent<SubmergedEffect>();

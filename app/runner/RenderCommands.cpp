@@ -1,0 +1,99 @@
+// The commands of the language for what is drawn: screenshots, their pixels and the view.
+#include <fmt/format.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/runner/Commands.h"
+#include "app/runner/Runner.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/FrameRecorder.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Image.h"
+
+namespace runner {
+
+using namespace engine;
+using Args = std::vector<std::string>;
+
+namespace {
+
+bool WholeNumber(const std::string& w, int64_t lo, int64_t hi, int64_t& out) {
+    return ParseInt(w, out) && out >= lo && out <= hi;
+}
+
+// Draws the current frame off-screen (raising no camera callback: the frame loop did) and
+// writes it as a PNG. Without off-screen drawing the command fails, so the run fails too.
+CommandResult Screenshot(Runner& r, const Args& a) {
+    if (a.size() != 1 && a.size() != 3) return CommandResult::Error("expected FILE or FILE WIDTH HEIGHT");
+    int64_t w = r.input().ScreenWidth(), h = r.input().ScreenHeight();
+    if (a.size() == 3 && (!WholeNumber(a[1], 1, 8192, w) || !WholeNumber(a[2], 1, 8192, h)))
+        return CommandResult::Error("the size must be two whole numbers from 1 to 8192");
+    Image& shot = r.LastScreenshot();
+    shot = Image{};
+    std::string why;
+    Image img;
+    if (!Graphics::Capture(r.world(), int(w), int(h), img, why)) return CommandResult::Failed("no screenshot: " + why);
+    if (!img.WritePng(a[0], why)) {
+        shot = std::move(img);  // the pixels can still be checked
+        return CommandResult::Failed("the picture was drawn but not written: " + why);
+    }
+    shot = std::move(img);
+    int calls = Graphics::Offscreen() ? Graphics::Offscreen()->Stats().drawCalls : 0;
+    return CommandResult::Ok(fmt::format("screenshot {}: {} x {}, {} draw calls", a[0], w, h, calls));
+}
+
+CommandResult ExpectPixel(Runner& r, const Args& a) {
+    if (a.size() != 6) return CommandResult::Error("expected X Y R G B TOLERANCE");
+    int64_t v[6];
+    for (int i = 0; i < 6; ++i)
+        if (!WholeNumber(a[size_t(i)], 0, i < 2 ? 8191 : 255, v[i]))
+            return CommandResult::Error("'" + a[size_t(i)] + "' is not a whole number " + (i < 2 ? "of pixels" : "from 0 to 255"));
+    const Image& shot = r.LastScreenshot();
+    if (shot.Empty()) return CommandResult::Failed("no screenshot to check");
+    if (!shot.Contains(int(v[0]), int(v[1])))
+        return CommandResult::Failed(fmt::format("({}, {}) is outside the {} x {} screenshot", v[0], v[1], shot.width, shot.height));
+    Color32 c = shot.At(int(v[0]), int(v[1]));
+    int64_t off = std::max({std::llabs(c.r - v[2]), std::llabs(c.g - v[3]), std::llabs(c.b - v[4])});
+    if (off > v[5]) return CommandResult::Failed(fmt::format("pixel ({}, {}) is {} {} {}", v[0], v[1], c.r, c.g, c.b));
+    return CommandResult::Ok();
+}
+
+// At least N colours, each channel taken to 16 levels: neither an empty picture nor a flat one.
+CommandResult ExpectColors(Runner& r, const Args& a) {
+    int64_t n = 0;
+    if (a.size() != 1 || !WholeNumber(a[0], 1, 4096, n)) return CommandResult::Error("expected a number of colours");
+    const Image& shot = r.LastScreenshot();
+    if (shot.Empty()) return CommandResult::Failed("no screenshot to check");
+    std::set<int> seen;
+    for (const Color32& c : shot.pixels) seen.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+    if (int64_t(seen.size()) < n) return CommandResult::Failed(fmt::format("{} colours", seen.size()));
+    return CommandResult::Ok();
+}
+
+CommandResult View(Runner& r, const Args& a) {
+    if (a.empty() || a.size() == 3 || a.size() > 4 || (a[0] != "stereo" && a[0] != "mono"))
+        return CommandResult::Error("expected stereo or mono, then the eye separation and the lens's k1 k2");
+    float v[3] = {StereoView::eyeSeparation, StereoView::k1, StereoView::k2};
+    for (size_t i = 1; i < a.size(); ++i)
+        if (!ParseFloat(a[i], v[i - 1]) || !std::isfinite(v[i - 1]) || (i == 1 && (v[0] < 0 || v[0] > 10)))
+            return CommandResult::Error("'" + a[i] + "' is not a usable number");
+    StereoView::enabled = a[0] == "stereo";
+    StereoView::eyeSeparation = v[0];
+    StereoView::k1 = v[1];
+    StereoView::k2 = v[2];
+    return CommandResult::Ok();
+}
+
+[[maybe_unused]] const bool added = [] {
+    CommandRegistry::Add("screenshot", "screenshot FILE [WIDTH HEIGHT]", Screenshot);
+    CommandRegistry::Add("expect pixel", "expect pixel X Y R G B TOLERANCE", ExpectPixel);
+    CommandRegistry::Add("expect colors", "expect colors N", ExpectColors);
+    CommandRegistry::Add("view", "view stereo|mono [EYE_SEPARATION [K1 K2]]", View);
+    return true;
+}();
+
+}  // namespace
+}  // namespace runner

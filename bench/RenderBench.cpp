@@ -1,0 +1,116 @@
+// Drawing the park: one stereo frame of the park hub recorded and submitted to the off-screen
+// OpenGL ES device, against the same frame's update with nothing drawn, in one run. The
+// headset draws every frame twice (one view per eye), so the draw path must not cost a
+// multiple of the frame's update.
+//
+// Counters: update_us, draw_us and its record_us part (mean CPU time of the frame's thread), draw_per_update (their ratio), drawCalls
+// and triangles of the last frame. Target: draw_per_update under 3 on the software rasterizer.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/FrameRecorder.h"
+#include "engine/render/Graphics.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/Scene.h"
+#include "engine/settings/Settings.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace engine;
+
+// CPU time of this thread: the rasterizer's own threads are not the frame's record and submit.
+double ThreadMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+std::string ContentDir() {
+    if (const char* c = getenv("VRPARK_BENCH_CONTENT")) return c;
+    return std::string(VRPARK_SOURCE_DIR) + "/content";
+}
+
+Quaternion HeadAt(float t) { return Quaternion::Euler(6 + 4 * std::sin(0.3f * t), 10 * t + 40 * std::sin(0.5f * t), 0); }
+
+void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
+    std::string tmpl = (fs::temp_directory_path() / "render-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()) || !Settings::Open(tmpl + "/settings.db")) {
+        state.SkipWithError("cannot open a settings file in the temp folder");
+        return;
+    }
+    Settings::SetInt("OnlineMode", 0);
+    Settings::SetString("PlayerName", "QAV");
+    LogCapture quiet;
+    GraphicsDevice* device = Graphics::Offscreen();
+    if (!device) {
+        state.SkipWithError("no off-screen drawing on this machine");
+        return;
+    }
+    if (!Content::Open(ContentDir())) {
+        state.SkipWithError("the content folder cannot be opened");
+        return;
+    }
+    auto world = std::make_unique<World>();
+    World& w = *world;
+    InputSystem& input = w.Get<InputSystem>();
+    if (!w.Scenes().LoadNow("ParcPrincipal")) {
+        state.SkipWithError("the park scene cannot be loaded");
+        return;
+    }
+    float t = 0;
+    for (int i = 0; i < 120; ++i, t += 1.0f / 60) {
+        input.SetHeadRotation(HeadAt(t));
+        w.Step();
+    }
+    StereoView::Reset();
+    StereoView::enabled = true;
+    FrameRecorder recorder;
+    RenderFrame frame;
+    double update = 0, draw = 0, record = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        input.SetHeadRotation(HeadAt(t));
+        t += 1.0f / 60;
+        double a = ThreadMicros();
+        w.Step();
+        double b = ThreadMicros();
+        recorder.Record(w, 1280, 720, frame);
+        double r = ThreadMicros();
+        device->Draw(frame);
+        double c = ThreadMicros();
+        update += b - a;
+        draw += c - b;
+        record += r - b;
+        ++n;
+    }
+    if (n) {
+        state.counters["update_us"] = update / double(n);
+        state.counters["draw_us"] = draw / double(n);
+        state.counters["record_us"] = record / double(n);
+        state.counters["draw_per_update"] = update > 0 ? draw / update : 0;
+    }
+    state.counters["drawCalls"] = device->Stats().drawCalls;
+    state.counters["triangles"] = device->Stats().triangles;
+    StereoView::Reset();
+    world.reset();
+    Content::Close();
+    Settings::Close();
+    Graphics::Shutdown();
+    std::error_code ec;
+    fs::remove_all(tmpl, ec);
+}
+BENCHMARK(BM_ParkStereoFrameDrawVsUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

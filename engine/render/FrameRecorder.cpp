@@ -1,0 +1,408 @@
+#include "engine/render/FrameRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+bool Has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool Starts(std::string_view s, std::string_view part) { return s.rfind(part, 0) == 0; }
+
+// What a shader name says about drawing, worked out once per name.
+struct ShaderTraits {
+    bool known = true;
+    bool lit = true;
+    bool transparent = false;
+    bool additive = false;
+    bool twoSided = false;
+    bool vertexColors = false;
+};
+
+ShaderTraits Classify(std::string_view s) {
+    ShaderTraits t;
+    static const char* const families[] = {
+        "Standard", "Legacy Shaders/", "Mobile/", "Unlit/", "Transparent/", "Particles/", "Sprites/", "UI/",
+        "Skybox/", "Nature/", "Self-Illumin/", "Reflective/", "FX/", "GUI/", "Hidden/", "Custom/", "Diffuse",
+        "Specular", "Bumped", "VertexLit", "Toon/"};
+    t.known = std::any_of(std::begin(families), std::end(families), [&](const char* f) { return Starts(s, f); }) ||
+              Has(s, "Diffuse") || Has(s, "Unlit") || Has(s, "Lit") || Has(s, "Color") || Has(s, "Transparent");
+    t.lit = !(Has(s, "Unlit") || Starts(s, "Sprites/") || Starts(s, "UI/") || Starts(s, "Particles/") ||
+              Starts(s, "Skybox/") || Starts(s, "GUI/") || Starts(s, "FX/"));
+    t.transparent = Has(s, "Transparent") || Starts(s, "Particles/") || Starts(s, "Sprites/") || Starts(s, "UI/") ||
+                    Has(s, "Fade") || Has(s, "Additive") || Has(s, "Alpha Blended");
+    t.additive = Has(s, "Additive");
+    t.twoSided = Has(s, "Double") || Has(s, "TwoSided") || Has(s, "Two Sided") || Starts(s, "Sprites/") ||
+                 Starts(s, "UI/") || Starts(s, "Particles/");
+    t.vertexColors = Has(s, "Vertex") || Starts(s, "Particles/") || Starts(s, "Sprites/");
+    return t;
+}
+
+const ShaderTraits& Traits(const std::string& shader) {
+    static std::unordered_map<std::string, ShaderTraits> cache;
+    auto it = cache.find(shader);
+    if (it != cache.end()) return it->second;
+    ShaderTraits t = Classify(shader);
+    if (!t.known) Log::Errorf("Render: no shader '{}'; its objects are drawn with the default material", shader);
+    return cache.emplace(shader, t).first->second;
+}
+
+Color ColorOr(const Material& m, std::string_view name, Color fallback) {
+    return m.Colors().count(name) ? m.GetColor(name) : fallback;
+}
+
+// Planes of a view-projection matrix (column vectors), normals pointing inwards.
+std::vector<Plane> PlanesOf(const Matrix4x4& m) {
+    auto row = [&](int r) { return Vector4(m(r, 0), m(r, 1), m(r, 2), m(r, 3)); };
+    Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Vector4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    std::vector<Plane> out;
+    out.reserve(6);
+    for (const Vector4& p : raw) {
+        Vector3 n(p.x, p.y, p.z);
+        float len = n.Magnitude();
+        if (len <= 0) len = 1;
+        Plane pl;
+        pl.normal = n / len;
+        pl.distance = p.w / len;
+        out.push_back(pl);
+    }
+    return out;
+}
+
+PixelRect ViewportOf(const Rect& r, int x0, int w, int h) {
+    float a = Mathf::Clamp01(r.x), b = Mathf::Clamp01(r.y);
+    float c = Mathf::Clamp01(r.x + r.width), d = Mathf::Clamp01(r.y + r.height);
+    PixelRect p;
+    p.x = x0 + int(std::lround(a * w));
+    p.y = int(std::lround(b * h));
+    p.width = int(std::lround(c * w)) - int(std::lround(a * w));
+    p.height = int(std::lround(d * h)) - p.y;
+    return p;
+}
+
+// Up to four lights for an object: directional ones first, then the point and spot lights
+// whose range reaches its bounds, brightest and nearest first.
+std::array<int8_t, 4> PickLights(const std::vector<LightItem>& lights, const std::vector<int>& masks, int layer,
+                                 const Bounds& b) {
+    std::array<std::pair<float, int>, 16> cand{};
+    int n = 0;
+    for (size_t i = 0; i < lights.size() && n < 16; ++i) {
+        if (!(masks[i] & (1 << layer))) continue;
+        const LightItem& l = lights[i];
+        float strength = std::max({l.color.r, l.color.g, l.color.b});
+        float score;
+        if (l.type == LightType::Directional) {
+            score = 1e6f + strength;
+        } else {
+            float d = (l.position - b.center).Magnitude() - b.extents.Magnitude();
+            if (d > l.range) continue;
+            score = strength / (1 + std::max(d, 0.0f) * std::max(d, 0.0f));
+        }
+        cand[size_t(n++)] = {score, int(i)};
+    }
+    std::sort(cand.begin(), cand.begin() + n, [](auto& a, auto& c) { return a.first > c.first; });
+    std::array<int8_t, 4> out{-1, -1, -1, -1};
+    for (int i = 0; i < std::min(n, 4); ++i) out[size_t(i)] = int8_t(cand[size_t(i)].second);
+    return out;
+}
+
+}  // namespace
+
+SurfaceLook FrameRecorder::Look(const Material* m) {
+    const Material* use = m ? m : Material::Default().get();
+    const ShaderTraits* t = &Traits(use->shader);
+    auto tex = use->Textures().find("_MainTex");
+    // A texture the material names but that could not be loaded was logged by the loader.
+    bool missingTexture = tex != use->Textures().end() && !tex->second.texture;
+    if (!t->known || missingTexture) {
+        use = Material::Default().get();
+        t = &Traits(use->shader);
+        tex = use->Textures().end();
+    }
+    SurfaceLook look;
+    look.lit = t->lit;
+    look.additive = t->additive;
+    look.twoSided = t->twoSided || (use->Floats().count("_Cull") && use->GetFloat("_Cull") == 0);
+    look.vertexColors = t->vertexColors;
+    look.color = ColorOr(*use, "_Color", use->Colors().count("_TintColor") ? use->GetColor("_TintColor") * 2.0f
+                                                                            : Color::White());
+    if (tex != use->Textures().end() && tex->second.texture) {
+        look.mainTexture = tex->second.texture;
+        look.mainST = {tex->second.scale.x, tex->second.scale.y, tex->second.offset.x, tex->second.offset.y};
+    }
+    look.emission = ColorOr(*use, "_EmissionColor", Color(0, 0, 0, 0));
+    int defaultQueue = t->transparent ? 3000 : 2000;
+    // The standard shader's rendering mode: 2 fade and 3 transparent blend.
+    if (use->Floats().count("_Mode") && use->GetFloat("_Mode") >= 2) defaultQueue = 3000;
+    look.queue = use->renderQueue >= 0 ? use->renderQueue : defaultQueue;
+    look.transparent = look.queue >= 2500;
+    return look;
+}
+
+SkyLook FrameRecorder::Sky(const Material* m, float& blend, SkyLook& second) {
+    SkyLook sky;
+    blend = 0;
+    if (!m) return sky;
+    const std::string& s = m->shader;
+    auto cube = [&](std::string_view name) -> std::shared_ptr<Texture> {
+        auto t = m->GetTexture(name);
+        return dynamic_cast<Cubemap*>(t.get()) ? t : nullptr;
+    };
+    auto tint = [&](SkyLook& k) {
+        // Skybox tints are halves: grey shows the texture as it is.
+        if (m->Colors().count("_Tint")) k.tint = m->GetColor("_Tint") * 2.0f;
+        if (m->Floats().count("_Exposure")) k.exposure = m->GetFloat("_Exposure");
+    };
+    if (cube("_Tex") && cube("_Tex1")) {
+        sky.kind = second.kind = SkyLook::Kind::Cube;
+        sky.cube = cube("_Tex");
+        second.cube = cube("_Tex1");
+        tint(sky);
+        tint(second);
+        blend = Mathf::Clamp01(m->GetFloat("_SkyBlend"));
+        return sky;
+    }
+    if (Has(s, "6 Sided") || Has(s, "6Sided") || m->Textures().count("_FrontTex")) {
+        sky.kind = SkyLook::Kind::SixSided;
+        const char* names[6] = {"_LeftTex", "_RightTex", "_UpTex", "_DownTex", "_FrontTex", "_BackTex"};
+        for (int i = 0; i < 6; ++i) sky.faces[size_t(i)] = m->GetTexture(names[i]);
+        tint(sky);
+    } else if (cube("_Tex")) {
+        sky.kind = SkyLook::Kind::Cube;
+        sky.cube = cube("_Tex");
+        tint(sky);
+    } else {
+        sky.top = ColorOr(*m, "_SkyColor", ColorOr(*m, "_SkyTint", sky.top));
+        sky.horizon = ColorOr(*m, "_HorizonColor", Color::Lerp(sky.top, Color::White(), 0.55f));
+        sky.ground = ColorOr(*m, "_GroundColor", sky.ground);
+        if (m->Floats().count("_Exposure")) sky.exposure = m->GetFloat("_Exposure");
+    }
+    // A material that fades in ("_Blend" from 0 to 1) shows over the plain ambient sky.
+    if (m->Floats().count("_Blend") && !m->Floats().count("_SkyBlend")) {
+        second = sky;
+        sky = SkyLook{};
+        blend = Mathf::Clamp01(m->GetFloat("_Blend"));
+    }
+    return sky;
+}
+
+std::shared_ptr<Mesh> FrameRecorder::Skin(SkinnedMeshRenderer& r) {
+    const std::shared_ptr<Mesh>& src = r.sharedMesh;
+    if (!src) return nullptr;
+    const auto& weights = src->boneWeights();
+    const auto& binds = src->bindposes;
+    const auto& verts = src->vertices();
+    if (weights.size() != verts.size() || binds.empty() || r.bones.size() < binds.size()) return nullptr;
+    std::vector<Matrix4x4> bone(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        Transform* t = r.bones[i].Get();
+        // A bone that is gone keeps its part of the mesh where the renderer is.
+        bone[i] = (t ? t->LocalToWorldMatrix() : r.transform().LocalToWorldMatrix()) * binds[i];
+    }
+    Skinned& s = skinned_[&r];
+    if (!s.posed || s.source.lock() != src) {
+        s.source = src;
+        s.posed = std::make_shared<Mesh>(*src);
+        s.posed->name = src->name + " (posed)";
+    }
+    s.frame = frame_;
+    const auto& normals = src->normals();
+    std::vector<Vector3> pv(verts.size()), pn(normals.size());
+    for (size_t v = 0; v < verts.size(); ++v) {
+        const BoneWeight& w = weights[v];
+        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        Vector3 p, n;
+        float total = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (wt[k] <= 0 || idx[k] < 0 || size_t(idx[k]) >= bone.size()) continue;
+            const Matrix4x4& m = bone[size_t(idx[k])];
+            p = p + m.MultiplyPoint3x4(verts[v]) * wt[k];
+            if (v < normals.size()) n = n + m.MultiplyVector(normals[v]) * wt[k];
+            total += wt[k];
+        }
+        // Unweighted vertices stay with the renderer.
+        if (total <= 0) {
+            p = r.transform().TransformPoint(verts[v]);
+            if (v < normals.size()) n = r.transform().TransformDirection(normals[v]);
+            total = 1;
+        }
+        pv[v] = p / total;
+        if (v < normals.size()) pn[v] = n.Normalized();
+    }
+    s.posed->SetVertices(std::move(pv));
+    if (!pn.empty()) s.posed->SetNormals(pn);
+    return s.posed;
+}
+
+void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out) {
+    ++frame_;
+    // Posed copies of renderers not drawn for a while go.
+    if (frame_ % 300 == 0) std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+    out.Clear();
+    out.width = width;
+    out.height = height;
+    RenderSystem* rs = world.Find<RenderSystem>();
+    if (!rs || width <= 0 || height <= 0) return;
+    World* prev = World::CurrentOrNull();
+    world.MakeCurrent();
+
+    std::vector<Camera*> cams;
+    for (Camera* c : rs->Cameras())
+        if (c->IsActiveAndEnabled() && !c->targetTexture) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    // Scene-wide: sky, fog, ambient light and the lights.
+    float blend = 0;
+    SkyLook sky2;
+    SkyLook sky = Sky(RenderSettings::skybox.get(), blend, sky2);
+    FogLook fog;
+    fog.on = RenderSettings::fog;
+    fog.mode = RenderSettings::fogMode;
+    fog.color = RenderSettings::fogColor;
+    fog.density = RenderSettings::fogDensity;
+    fog.start = RenderSettings::fogStartDistance;
+    fog.end = RenderSettings::fogEndDistance;
+    AmbientLook ambient;
+    float ai = RenderSettings::ambientIntensity;
+    switch (RenderSettings::ambientMode) {
+    case AmbientMode::Flat:
+    case AmbientMode::Custom:
+        ambient.flat = true;
+        ambient.sky = RenderSettings::ambientLight;
+        break;
+    case AmbientMode::Trilight:
+        ambient.flat = false;
+        ambient.sky = RenderSettings::ambientSkyColor;
+        ambient.equator = RenderSettings::ambientEquatorColor;
+        ambient.ground = RenderSettings::ambientGroundColor;
+        break;
+    case AmbientMode::Skybox:
+        ambient.flat = false;
+        if (sky.kind == SkyLook::Kind::Gradient) {
+            // Half of what the sky shows, as light from the sky dome reaches a surface.
+            ambient.sky = sky.top * (0.5f * ai * sky.exposure);
+            ambient.equator = sky.horizon * (0.5f * ai * sky.exposure);
+            ambient.ground = sky.ground * (0.5f * ai * sky.exposure);
+        } else {
+            ambient.sky = RenderSettings::ambientSkyColor * ai;
+            ambient.equator = RenderSettings::ambientEquatorColor * ai;
+            ambient.ground = RenderSettings::ambientGroundColor * ai;
+        }
+        break;
+    }
+    std::vector<LightItem> lights;
+    std::vector<int> lightMasks;
+    for (Light* l : rs->Lights()) {
+        if (!l->IsActiveAndEnabled() || l->type == LightType::Area || l->intensity <= 0) continue;
+        LightItem li;
+        li.type = l->type;
+        li.position = l->transform().Position();
+        li.direction = l->transform().Forward();
+        li.color = l->color * l->intensity;
+        li.range = l->range;
+        li.spotCos = std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+        lights.push_back(li);
+        lightMasks.push_back(l->cullingMask);
+    }
+
+    bool stereo = StereoView::enabled;
+    out.lens.on = stereo;
+    out.lens.k1 = StereoView::k1;
+    out.lens.k2 = StereoView::k2;
+    int eyes = stereo ? 2 : 1;
+    int eyeW = stereo ? width / 2 : width;
+
+    for (Camera* cam : cams) {
+        for (int eye = 0; eye < eyes; ++eye) {
+            CameraPass pass;
+            pass.target = stereo ? CameraPass::Target::EyeBuffer : CameraPass::Target::Frame;
+            pass.viewport = ViewportOf(cam->rect, eye * eyeW, eyeW, height);
+            if (pass.viewport.width <= 0 || pass.viewport.height <= 0) continue;
+            pass.clear = cam->clearFlags;
+            pass.background = cam->backgroundColor;
+            Quaternion rot = cam->transform().Rotation();
+            Vector3 pos = cam->transform().Position();
+            if (stereo) pos = pos + rot * Vector3((eye == 0 ? -0.5f : 0.5f) * StereoView::eyeSeparation, 0, 0);
+            pass.eye = pos;
+            pass.view = Matrix4x4::TRS(pos, rot, Vector3::One()).Inverse();
+            float aspect = float(pass.viewport.width) / float(pass.viewport.height);
+            float n = cam->nearClipPlane, f = cam->farClipPlane;
+            pass.projection = cam->orthographic ? Matrix4x4::Ortho(-cam->orthographicSize * aspect,
+                                                                   cam->orthographicSize * aspect, -cam->orthographicSize,
+                                                                   cam->orthographicSize, n, f)
+                                                : Matrix4x4::Perspective(cam->fieldOfView, aspect, n, f);
+            pass.sky = sky;
+            pass.sky2 = sky2;
+            pass.skyBlend = blend;
+            if (blend > 0 && sky.kind == SkyLook::Kind::Gradient && RenderSettings::skybox &&
+                RenderSettings::skybox->Floats().count("_Blend") && !RenderSettings::skybox->Floats().count("_SkyBlend")) {
+                // Fading in over the camera's background.
+                Color bg = cam->backgroundColor;
+                pass.sky.top = pass.sky.horizon = pass.sky.ground = bg;
+            }
+            pass.fog = fog;
+            pass.ambient = ambient;
+            pass.lights = lights;
+            std::vector<Plane> planes = PlanesOf(pass.projection * pass.view);
+            Vector3 fwd = rot * Vector3::Forward();
+            for (Renderer* r : rs->Renderers()) {
+                if (!rs->Sees(*cam, *r, planes)) continue;
+                std::shared_ptr<Mesh> mesh;
+                Matrix4x4 model = r->transform().LocalToWorldMatrix();
+                if (dynamic_cast<MeshRenderer*>(r)) {
+                    auto* mf = r->entity().GetComponent<MeshFilter>();
+                    if (mf) mesh = mf->mesh;
+                } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+                    // Posed once per frame, for both eyes.
+                    auto it = skinned_.find(sk);
+                    if (it != skinned_.end() && it->second.frame == frame_ && it->second.source.lock() == sk->sharedMesh)
+                        mesh = it->second.posed;
+                    else
+                        mesh = Skin(*sk);
+                    if (mesh) model = Matrix4x4::Identity();
+                    else mesh = sk->sharedMesh;
+                }
+                if (!mesh || mesh->IsEmpty()) continue;
+                Bounds wb = r->WorldBounds();
+                std::array<int8_t, 4> picked = PickLights(lights, lightMasks, r->entity().Layer(), wb);
+                float depth = Vector3::Dot(wb.center - pos, fwd);
+                const auto& mats = r->SharedMaterials();
+                for (int s = 0; s < mesh->subMeshCount(); ++s) {
+                    const Material* m = mats.empty() ? nullptr : mats[std::min(size_t(s), mats.size() - 1)].get();
+                    DrawItem item;
+                    item.mesh = mesh;
+                    item.submesh = s;
+                    item.model = model;
+                    item.look = Look(m);
+                    item.lights = picked;
+                    item.viewDepth = depth;
+                    (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
+                }
+            }
+            std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+                if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
+                return a.viewDepth < b.viewDepth;
+            });
+            std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+                if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
+                return a.viewDepth > b.viewDepth;
+            });
+            out.passes.push_back(std::move(pass));
+        }
+    }
+    if (prev) prev->MakeCurrent();
+}
+
+}  // namespace engine

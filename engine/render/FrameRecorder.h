@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+class World;
+class Material;
+class SkinnedMeshRenderer;
+
+// How the frame is laid out on the screen: the headset's two eyes side by side through the
+// viewer's lenses, or one view for a desktop.
+struct StereoView {
+    static inline bool enabled = false;
+    static inline float eyeSeparation = 0.064f;  // metres between the eyes
+    // Barrel distortion of the lens pass: r' = r (1 + k1 r^2 + k2 r^4).
+    static inline float k1 = 0.22f;
+    static inline float k2 = 0.24f;
+    static void Reset() {
+        enabled = false;
+        eyeSeparation = 0.064f;
+        k1 = 0.22f;
+        k2 = 0.24f;
+    }
+};
+
+// Turns a world's render data into a RenderFrame: the enabled cameras in depth order with
+// their clear flags, viewports, culling masks and layer distances, what each sees with its
+// material, the lights, fog, ambient light and sky. It raises no callback: the frame loop
+// has raised them once per camera already.
+class FrameRecorder {
+public:
+    void Record(World& world, int width, int height, RenderFrame& out);
+
+    // The look of a material as the surface shader draws it; the default material's when the
+    // shader is unknown or a texture it names is missing.
+    static SurfaceLook Look(const Material* m);
+    // The sky a skybox material shows (the default gradient for null).
+    static SkyLook Sky(const Material* m, float& blend, SkyLook& second);
+
+    // The mesh of a skinned renderer moved by its bones, in world space; null when the mesh
+    // has no bone weights and bind poses or the renderer too few bones (it then draws in its
+    // bind pose).
+    std::shared_ptr<Mesh> Skin(SkinnedMeshRenderer& r);
+
+private:
+    struct Skinned {
+        std::weak_ptr<Mesh> source;
+        std::shared_ptr<Mesh> posed;
+        int frame = 0;
+    };
+    std::unordered_map<const SkinnedMeshRenderer*, Skinned> skinned_;
+    int frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class World;
+
+// Drawing on request: nothing is drawn unless someone asks (a screenshot, a window), so
+// headless runs cost what they did before there was a renderer.
+namespace Graphics {
+// The process's off-screen device, made on first use. Null when EGL cannot draw; the reason
+// is logged the first time and kept for `why`.
+GraphicsDevice* Offscreen(std::string* why = nullptr);
+// Records the world's current frame at that size, draws it off-screen and reads it back.
+bool Capture(World& world, int width, int height, Image& out, std::string& why);
+// Frees the off-screen device (before the process ends).
+void Shutdown();
+}  // namespace Graphics
+
+}  // namespace engine

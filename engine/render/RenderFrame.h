@@ -1,0 +1,126 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// One recorded frame: plain data that a graphics device draws. The recorder turns the render
+// data into it; devices read nothing else, so neither side needs to know the other's insides.
+// New kinds of work (UI, particles, render targets, image effects) are new pass kinds and
+// fields here, with a device that knows them.
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;  // pixels from the bottom left of the target
+};
+
+// What a surface looks like, resolved from its material's shader and properties.
+struct SurfaceLook {
+    Color color = Color::White();
+    std::shared_ptr<Texture> mainTexture;  // null: plain colour
+    Vector4 mainST{1, 1, 0, 0};            // scale xy, offset zw
+    Color emission{0, 0, 0, 0};
+    bool lit = true;
+    bool transparent = false;
+    bool additive = false;
+    bool twoSided = false;
+    bool vertexColors = false;
+    int queue = 2000;
+};
+
+struct LightItem {
+    LightType type = LightType::Directional;
+    Vector3 position;
+    Vector3 direction{0, 0, 1};  // where the light shines
+    Color color = Color::White();  // times intensity
+    float range = 10;
+    float spotCos = 0.5f;  // cosine of half the spot angle
+};
+
+struct DrawItem {
+    std::shared_ptr<Mesh> mesh;
+    int submesh = 0;
+    Matrix4x4 model = Matrix4x4::Identity();
+    SurfaceLook look;
+    // Indices into the pass's lights, the strongest first; -1 ends the list.
+    std::array<int8_t, 4> lights{-1, -1, -1, -1};
+    float viewDepth = 0;  // for sorting transparent items back to front
+};
+
+struct SkyLook {
+    enum class Kind { Gradient, Cube, SixSided };
+    Kind kind = Kind::Gradient;
+    Color top{0.36f, 0.55f, 0.86f, 1};
+    Color horizon{0.75f, 0.83f, 0.92f, 1};
+    Color ground{0.37f, 0.35f, 0.34f, 1};
+    Color tint = Color::White();
+    float exposure = 1;
+    std::shared_ptr<Texture> cube;                     // Kind::Cube
+    std::array<std::shared_ptr<Texture>, 6> faces;     // Kind::SixSided: +X, -X, +Y, -Y, +Z, -Z
+};
+
+struct FogLook {
+    bool on = false;
+    FogMode mode = FogMode::ExponentialSquared;
+    Color color{0.5f, 0.5f, 0.5f, 1};
+    float density = 0.01f;
+    float start = 0, end = 300;
+};
+
+struct AmbientLook {
+    // Flat uses sky only; the others mix sky, equator and ground by the normal's height.
+    bool flat = true;
+    Color sky{0.2f, 0.2f, 0.2f, 1}, equator{0.2f, 0.2f, 0.2f, 1}, ground{0.2f, 0.2f, 0.2f, 1};
+};
+
+// One camera (or one eye of it) drawn into one rectangle of the target.
+struct CameraPass {
+    enum class Target { Frame, EyeBuffer };
+    Target target = Target::Frame;
+    PixelRect viewport;
+    CameraClearFlags clear = CameraClearFlags::Skybox;
+    Color background;
+    Matrix4x4 view = Matrix4x4::Identity();
+    Matrix4x4 projection = Matrix4x4::Identity();
+    Vector3 eye;
+    SkyLook sky;
+    // A second sky mixed over the first by skyBlend (0: the first only).
+    SkyLook sky2;
+    float skyBlend = 0;
+    FogLook fog;
+    AmbientLook ambient;
+    std::vector<LightItem> lights;
+    std::vector<DrawItem> opaque;       // front to back
+    std::vector<DrawItem> transparent;  // back to front
+};
+
+// The headset's lens correction: each eye's half of the eye buffer drawn through a barrel
+// distortion r' = r (1 + k1 r^2 + k2 r^4), r measured from the eye's centre, 1 at the half's edge.
+struct LensPass {
+    bool on = false;
+    float k1 = 0, k2 = 0;
+    int gridSize = 24;  // quads per side of each eye's mesh
+};
+
+struct RenderFrame {
+    int width = 0, height = 0;
+    std::vector<CameraPass> passes;
+    LensPass lens;
+    void Clear() {
+        passes.clear();
+        lens = {};
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,788 @@
+#include "engine/render/gles/GlesRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine::gles {
+
+namespace {
+
+const char* const kSurfaceVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat3 u_normalMat;
+uniform vec4 u_st;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    vec4 w = u_model * vec4(a_pos, 1.0);
+    v_world = w.xyz;
+    v_normal = u_normalMat * a_normal;
+    v_uv = a_uv * u_st.xy + u_st.zw;
+    v_color = a_color;
+    gl_Position = u_viewProj * w;
+}
+)";
+
+const char* const kSurfaceFs = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+uniform vec4 u_color;
+uniform int u_useTex;
+uniform sampler2D u_tex;
+uniform vec4 u_emission;
+uniform int u_lit;
+uniform int u_vertexColors;
+uniform vec3 u_eye;
+uniform int u_lightCount;
+uniform vec4 u_lightPos[4];    // xyz position, w type (0 directional, 1 point, 2 spot)
+uniform vec4 u_lightDir[4];    // xyz direction it shines, w cosine of the half spot angle
+uniform vec4 u_lightColor[4];  // rgb times intensity, w range
+uniform vec3 u_ambSky;
+uniform vec3 u_ambEq;
+uniform vec3 u_ambGround;
+uniform int u_ambFlat;
+uniform int u_fogMode;         // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;      // density, start, end
+out vec4 o_color;
+void main() {
+    vec4 base = u_color;
+    if (u_useTex == 1) base *= texture(u_tex, v_uv);
+    if (u_vertexColors == 1) base *= v_color;
+    vec3 rgb = base.rgb;
+    if (u_lit == 1) {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = u_ambFlat == 1 ? u_ambSky
+                   : (n.y >= 0.0 ? mix(u_ambEq, u_ambSky, n.y) : mix(u_ambEq, u_ambGround, -n.y));
+        for (int i = 0; i < 4; ++i) {
+            if (i >= u_lightCount) break;
+            float type = u_lightPos[i].w;
+            vec3 L;
+            float att = 1.0;
+            if (type < 0.5) {
+                L = -u_lightDir[i].xyz;
+            } else {
+                vec3 d = u_lightPos[i].xyz - v_world;
+                float dist = length(d);
+                L = d / max(dist, 1e-4);
+                float r = dist / max(u_lightColor[i].w, 1e-4);
+                att = clamp(1.0 - r * r, 0.0, 1.0);
+                att *= att;
+                if (type > 1.5) {
+                    float c = dot(-L, u_lightDir[i].xyz);
+                    float inner = mix(u_lightDir[i].w, 1.0, 0.25);
+                    att *= smoothstep(u_lightDir[i].w, inner, c);
+                }
+            }
+            light += u_lightColor[i].rgb * max(dot(n, L), 0.0) * att;
+        }
+        rgb *= light;
+    }
+    rgb += u_emission.rgb;
+    if (u_fogMode > 0) {
+        float d = length(v_world - u_eye);
+        float f;
+        if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
+        else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
+        else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
+        rgb = mix(u_fogColor.rgb, rgb, clamp(f, 0.0, 1.0));
+    }
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+// A triangle over the whole viewport; each pixel looks up the sky in its view direction.
+const char* const kSkyVs = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(#version 300 es
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform float u_blend;
+uniform int u_kind[2];   // 0 gradient, 1 cube
+uniform vec3 u_top[2];
+uniform vec3 u_horizon[2];
+uniform vec3 u_ground[2];
+uniform vec3 u_tint[2];
+uniform samplerCube u_cube0;
+uniform samplerCube u_cube1;
+out vec4 o_color;
+vec3 gradient(int i, vec3 d) {
+    if (d.y >= 0.0) return mix(u_horizon[i], u_top[i], sqrt(d.y));
+    return mix(u_horizon[i], u_ground[i], sqrt(min(-d.y * 4.0, 1.0)));
+}
+void main() {
+    vec4 p = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec3 d = normalize(p.xyz / p.w);
+    vec3 a = u_kind[0] == 1 ? texture(u_cube0, d).rgb * u_tint[0] : gradient(0, d);
+    vec3 c = a;
+    if (u_blend > 0.0) {
+        vec3 b = u_kind[1] == 1 ? texture(u_cube1, d).rgb * u_tint[1] : gradient(1, d);
+        c = mix(a, b, u_blend);
+    }
+    o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kLensVs = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;     // in the eye buffer
+layout(location = 2) in vec2 a_local;  // within the eye's half, 0..1 when on the picture
+out vec2 v_uv;
+out vec2 v_local;
+void main() {
+    v_uv = a_uv;
+    v_local = a_local;
+    gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+const char* const kLensFs = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec2 v_local;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+    if (v_local.x < 0.0 || v_local.x > 1.0 || v_local.y < 0.0 || v_local.y > 1.0) o_color = vec4(0.0, 0.0, 0.0, 1.0);
+    else o_color = vec4(texture(u_tex, v_uv).rgb, 1.0);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* src, std::string& why) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        why = std::string("a shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& why) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, why);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, why);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        why = std::string("a shader program did not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint Wrap(TextureWrapMode w) {
+    switch (w) {
+    case TextureWrapMode::Clamp: return GL_CLAMP_TO_EDGE;
+    case TextureWrapMode::Mirror: return GL_MIRRORED_REPEAT;
+    default: return GL_REPEAT;
+    }
+}
+
+void SetFilter(GLenum kind, const Texture& t, bool mips) {
+    bool point = t.filterMode == FilterMode::Point;
+    glTexParameteri(kind, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(kind, GL_TEXTURE_MIN_FILTER,
+                    mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
+}
+
+// Cube faces in GL run from their top row; the engine's pixels from the bottom.
+std::vector<Color32> FlipRows(const std::vector<Color32>& px, int w, int h) {
+    std::vector<Color32> out(px.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(px.begin() + ptrdiff_t(y) * w, w, out.begin() + ptrdiff_t(h - 1 - y) * w);
+    return out;
+}
+
+std::vector<Color32> ToBytes(const std::vector<Color>& c) {
+    std::vector<Color32> out;
+    out.reserve(c.size());
+    for (const Color& x : c) out.emplace_back(x);
+    return out;
+}
+
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+    Matrix4x4 n = m.Inverse().Transpose();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.m[c * 4 + r];
+}
+
+}  // namespace
+
+GlesRenderer::~GlesRenderer() = default;
+
+bool GlesRenderer::Init(std::string& why) {
+    surface_.id = Link(kSurfaceVs, kSurfaceFs, why);
+    sky_.id = surface_.id ? Link(kSkyVs, kSkyFs, why) : 0;
+    lens_.id = sky_.id ? Link(kLensVs, kLensFs, why) : 0;
+    if (!lens_.id) return false;
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    GLuint s = surface_.id;
+    surface_.model = u(s, "u_model");
+    surface_.viewProj = u(s, "u_viewProj");
+    surface_.normalMat = u(s, "u_normalMat");
+    surface_.st = u(s, "u_st");
+    surface_.color = u(s, "u_color");
+    surface_.useTex = u(s, "u_useTex");
+    surface_.tex = u(s, "u_tex");
+    surface_.emission = u(s, "u_emission");
+    surface_.lit = u(s, "u_lit");
+    surface_.vertexColors = u(s, "u_vertexColors");
+    surface_.eye = u(s, "u_eye");
+    surface_.lightCount = u(s, "u_lightCount");
+    surface_.lightPos = u(s, "u_lightPos");
+    surface_.lightDir = u(s, "u_lightDir");
+    surface_.lightColor = u(s, "u_lightColor");
+    surface_.ambSky = u(s, "u_ambSky");
+    surface_.ambEq = u(s, "u_ambEq");
+    surface_.ambGround = u(s, "u_ambGround");
+    surface_.ambFlat = u(s, "u_ambFlat");
+    surface_.fogMode = u(s, "u_fogMode");
+    surface_.fogColor = u(s, "u_fogColor");
+    surface_.fogParams = u(s, "u_fogParams");
+    GLuint k = sky_.id;
+    sky_.invViewProj = u(k, "u_invViewProj");
+    sky_.blend = u(k, "u_blend");
+    const char* names[2][6] = {{"u_kind[0]", "u_top[0]", "u_horizon[0]", "u_ground[0]", "u_tint[0]", "u_cube0"},
+                               {"u_kind[1]", "u_top[1]", "u_horizon[1]", "u_ground[1]", "u_tint[1]", "u_cube1"}};
+    for (int i = 0; i < 2; ++i) {
+        sky_.kind[i] = u(k, names[i][0]);
+        sky_.top[i] = u(k, names[i][1]);
+        sky_.horizon[i] = u(k, names[i][2]);
+        sky_.ground[i] = u(k, names[i][3]);
+        sky_.tint[i] = u(k, names[i][4]);
+        sky_.cube[i] = u(k, names[i][5]);
+    }
+    lens_.tex = u(lens_.id, "u_tex");
+
+    glGenVertexArrays(1, &skyVao_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    glGenTextures(1, &blackCube_);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, blackCube_);
+    for (int f = 0; f < 6; ++f)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ready_ = true;
+    return true;
+}
+
+void GlesRenderer::Release() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes_.clear();
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    for (auto& [k, t] : sixSided_) glDeleteTextures(1, &t.id);
+    sixSided_.clear();
+    if (eyeFbo_) {
+        glDeleteFramebuffers(1, &eyeFbo_);
+        glDeleteTextures(1, &eyeColor_);
+        glDeleteRenderbuffers(1, &eyeDepth_);
+        eyeFbo_ = 0;
+    }
+    if (lensVao_) {
+        glDeleteVertexArrays(1, &lensVao_);
+        glDeleteBuffers(1, &lensVbo_);
+        glDeleteBuffers(1, &lensIbo_);
+        lensVao_ = 0;
+    }
+    if (ready_) {
+        glDeleteVertexArrays(1, &skyVao_);
+        glDeleteTextures(1, &whiteTex_);
+        glDeleteTextures(1, &blackCube_);
+        glDeleteProgram(surface_.id);
+        glDeleteProgram(sky_.id);
+        glDeleteProgram(lens_.id);
+    }
+    ready_ = false;
+}
+
+GlesRenderer::GpuMesh* GlesRenderer::Upload(const std::shared_ptr<Mesh>& mesh, DeviceStats& stats) {
+    if (!mesh || mesh->IsEmpty()) return nullptr;
+    GpuMesh& g = meshes_[mesh.get()];
+    if (g.vao && !g.source.expired() && g.source.lock() == mesh && g.version == mesh->Version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.source = mesh;
+    g.version = mesh->Version();
+    const auto& v = mesh->vertices();
+    std::vector<Vector3> computedNormals;
+    const std::vector<Vector3>* normals = &mesh->normals();
+    if (normals->size() != v.size()) {
+        Mesh copy = *mesh;
+        copy.RecalculateNormals();
+        computedNormals = copy.normals();
+        normals = &computedNormals;
+    }
+    const auto& uv = mesh->uv();
+    const auto& col = mesh->colors();
+    std::vector<float> data;
+    data.reserve(v.size() * 12);
+    for (size_t i = 0; i < v.size(); ++i) {
+        Vector3 n = i < normals->size() ? (*normals)[i] : Vector3::Up();
+        Vector2 t = i < uv.size() ? uv[i] : Vector2();
+        Color c = i < col.size() ? col[i] : Color::White();
+        float f[12] = {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a};
+        data.insert(data.end(), f, f + 12);
+    }
+    std::vector<uint32_t> indices;
+    g.submeshes.clear();
+    for (int s = 0; s < mesh->subMeshCount(); ++s) {
+        const auto& idx = mesh->Indices(s);
+        g.submeshes.emplace_back(GLuint(indices.size()), GLsizei(idx.size()));
+        indices.insert(indices.end(), idx.begin(), idx.end());
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 12 * sizeof(float);
+    const GLint sizes[4] = {3, 3, 2, 4};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        offset += size_t(sizes[a]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+    ++stats.meshUploads;
+    return &g;
+}
+
+GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats) {
+    if (!tex || !tex->IsValid() || tex->width() <= 0 || tex->height() <= 0) return 0;
+    auto* t2 = dynamic_cast<Texture2D*>(tex.get());
+    auto* cube = dynamic_cast<Cubemap*>(tex.get());
+    if (!t2 && !cube) return 0;
+    GpuTexture& g = textures_[tex.get()];
+    if (g.id && g.source.lock() == tex && g.applyCount == tex->ApplyCount() && g.width == tex->width() &&
+        g.height == tex->height())
+        return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.source = tex;
+    g.applyCount = tex->ApplyCount();
+    g.width = tex->width();
+    g.height = tex->height();
+    g.kind = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glBindTexture(g.kind, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t2) {
+        const auto& px = t2->RawPixels();
+        if (px.size() != size_t(g.width) * size_t(g.height)) return 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    } else {
+        for (int f = 0; f < 6; ++f) {
+            auto px = FlipRows(ToBytes(cube->GetPixels(CubemapFace(f))), g.width, g.width);
+            if (px.size() != size_t(g.width) * size_t(g.width)) px.assign(size_t(g.width) * size_t(g.width), Color32());
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, g.width, g.width, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         px.data());
+        }
+    }
+    bool mips = tex->mipmap();
+    if (mips) glGenerateMipmap(g.kind);
+    SetFilter(g.kind, *tex, mips);
+    glTexParameteri(g.kind, GL_TEXTURE_WRAP_S, cube ? GL_CLAMP_TO_EDGE : Wrap(tex->wrapMode));
+    glTexParameteri(g.kind, GL_TEXTURE_WRAP_T, cube ? GL_CLAMP_TO_EDGE : Wrap(tex->wrapMode));
+    ++stats.textureUploads;
+    return g.id;
+}
+
+GLuint GlesRenderer::UploadSixSided(const SkyLook& sky, DeviceStats& stats) {
+    const Texture* key = sky.faces[4].get();
+    SixSided& s = sixSided_[key];
+    bool same = s.id != 0;
+    for (int f = 0; f < 6; ++f)
+        same = same && s.faces[f].lock() == sky.faces[f] && (!sky.faces[f] || s.applied[f] == sky.faces[f]->ApplyCount());
+    if (same) return s.id;
+    if (!s.id) glGenTextures(1, &s.id);
+    // Faces of different sizes are sampled to the largest.
+    int size = 1;
+    for (const auto& f : sky.faces)
+        if (f && f->IsValid()) size = std::max(size, std::max(f->width(), f->height()));
+    size = std::min(size, 2048);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, s.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int f = 0; f < 6; ++f) {
+        s.faces[f] = sky.faces[f];
+        s.applied[f] = sky.faces[f] ? sky.faces[f]->ApplyCount() : 0;
+        std::vector<Color32> px(size_t(size) * size_t(size), Color32(0, 0, 0, 255));
+        if (auto* t = dynamic_cast<Texture2D*>(sky.faces[f].get()); t && t->IsValid() && t->width() > 0 && t->height() > 0)
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    px[size_t(y) * size_t(size) + size_t(x)] = t->GetPixel(x * t->width() / size, y * t->height() / size);
+        px = FlipRows(px, size, size);
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ++stats.textureUploads;
+    return s.id;
+}
+
+void GlesRenderer::EnsureEyeBuffer(int w, int h) {
+    if (eyeFbo_ && eyeW_ == w && eyeH_ == h) return;
+    if (!eyeFbo_) {
+        glGenFramebuffers(1, &eyeFbo_);
+        glGenTextures(1, &eyeColor_);
+        glGenRenderbuffers(1, &eyeDepth_);
+    }
+    eyeW_ = w;
+    eyeH_ = h;
+    glBindTexture(GL_TEXTURE_2D, eyeColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, eyeDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, eyeFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eyeColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, eyeDepth_);
+}
+
+bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& stats) {
+    stats.drawCalls = 0;
+    stats.triangles = 0;
+    if (!ready_ || frame.width <= 0 || frame.height <= 0) return false;
+    bool stereo = std::any_of(frame.passes.begin(), frame.passes.end(),
+                              [](const CameraPass& p) { return p.target == CameraPass::Target::EyeBuffer; });
+    if (stereo) {
+        EnsureEyeBuffer(frame.width, frame.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, eyeFbo_);
+        glViewport(0, 0, frame.width, frame.height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraPass& pass : frame.passes) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pass.target == CameraPass::Target::EyeBuffer ? eyeFbo_ : target);
+        DrawPass(pass, stats);
+    }
+    if (stereo) DrawLens(frame, target, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (++frames_ % 120 == 0) Sweep();
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        Log::Errorf("Render: OpenGL ES reported error 0x{:x} while drawing a frame", unsigned(err));
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    return true;
+}
+
+void GlesRenderer::DrawPass(const CameraPass& pass, DeviceStats& stats) {
+    const PixelRect& v = pass.viewport;
+    if (v.width <= 0 || v.height <= 0) return;
+    glViewport(v.x, v.y, v.width, v.height);
+    glScissor(v.x, v.y, v.width, v.height);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (pass.clear) {
+    case CameraClearFlags::SolidColor:
+        glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(pass, stats);
+        break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+    }
+    glUseProgram(surface_.id);
+    Matrix4x4 vp = pass.projection * pass.view;
+    glUniformMatrix4fv(surface_.viewProj, 1, GL_FALSE, vp.m);
+    glUniform3f(surface_.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+    glUniform3f(surface_.ambSky, pass.ambient.sky.r, pass.ambient.sky.g, pass.ambient.sky.b);
+    glUniform3f(surface_.ambEq, pass.ambient.equator.r, pass.ambient.equator.g, pass.ambient.equator.b);
+    glUniform3f(surface_.ambGround, pass.ambient.ground.r, pass.ambient.ground.g, pass.ambient.ground.b);
+    glUniform1i(surface_.ambFlat, pass.ambient.flat ? 1 : 0);
+    glUniform1i(surface_.fogMode, pass.fog.on ? int(pass.fog.mode) : 0);
+    glUniform4f(surface_.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b, pass.fog.color.a);
+    glUniform3f(surface_.fogParams, pass.fog.density, pass.fog.start, pass.fog.end);
+    glUniform1i(surface_.tex, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
+    DrawItems(pass, pass.opaque, false, stats);
+    DrawItems(pass, pass.transparent, true, stats);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
+    Matrix4x4 rot = pass.view;
+    rot.m[12] = rot.m[13] = rot.m[14] = 0;
+    Matrix4x4 inv = (pass.projection * rot).Inverse();
+    glUseProgram(sky_.id);
+    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, inv.m);
+    glUniform1f(sky_.blend, pass.skyBlend);
+    const SkyLook* skies[2] = {&pass.sky, &pass.sky2};
+    // Uploads bind to the active unit, so all of them happen before the units are set.
+    GLuint cubes[2] = {0, 0};
+    glActiveTexture(GL_TEXTURE0);
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && pass.skyBlend <= 0) break;
+        if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = Upload(skies[i]->cube, stats);
+        else if (skies[i]->kind == SkyLook::Kind::SixSided) cubes[i] = UploadSixSided(*skies[i], stats);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const SkyLook& s = *skies[i];
+        GLuint cube = cubes[i];
+        bool isCube = s.kind != SkyLook::Kind::Gradient;
+        auto c3 = [](GLint at, const Color& c, float k) { glUniform3f(at, c.r * k, c.g * k, c.b * k); };
+        glUniform1i(sky_.kind[i], isCube ? 1 : 0);
+        c3(sky_.top[i], s.top, s.exposure);
+        c3(sky_.horizon[i], s.horizon, s.exposure);
+        c3(sky_.ground[i], s.ground, s.exposure);
+        c3(sky_.tint[i], s.tint, s.exposure);
+        glActiveTexture(GL_TEXTURE1 + i);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, isCube && cube ? cube : blackCube_);
+        glUniform1i(sky_.cube[i], 1 + i);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glDepthMask(GL_TRUE);
+}
+
+void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, bool transparent,
+                             DeviceStats& stats) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const Mesh* boundMesh = nullptr;
+    for (const DrawItem& item : items) {
+        GpuMesh* g = Upload(item.mesh, stats);
+        if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
+        auto [first, count] = g->submeshes[size_t(item.submesh)];
+        if (count == 0) continue;
+        if (item.mesh.get() != boundMesh) {
+            glBindVertexArray(g->vao);
+            boundMesh = item.mesh.get();
+        }
+        const SurfaceLook& look = item.look;
+        if (transparent)
+            glBlendFunc(GL_SRC_ALPHA, look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        // A mirrored transform turns the winding over.
+        bool mirrored = item.model.Determinant() < 0;
+        if (look.twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(mirrored ? GL_FRONT : GL_BACK);
+        }
+        glUniformMatrix4fv(surface_.model, 1, GL_FALSE, item.model.m);
+        float nm[9];
+        NormalMatrix(item.model, nm);
+        glUniformMatrix3fv(surface_.normalMat, 1, GL_FALSE, nm);
+        glUniform4f(surface_.st, look.mainST.x, look.mainST.y, look.mainST.z, look.mainST.w);
+        glUniform4f(surface_.color, look.color.r, look.color.g, look.color.b, look.color.a);
+        glUniform4f(surface_.emission, look.emission.r, look.emission.g, look.emission.b, 0);
+        glUniform1i(surface_.lit, look.lit ? 1 : 0);
+        glUniform1i(surface_.vertexColors, look.vertexColors ? 1 : 0);
+        GLuint tex = look.mainTexture ? Upload(look.mainTexture, stats) : 0;
+        bool is2D = tex && textures_[look.mainTexture.get()].kind == GL_TEXTURE_2D;
+        glUniform1i(surface_.useTex, is2D ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, is2D ? tex : whiteTex_);
+        float pos[16] = {}, dir[16] = {}, col[16] = {};
+        int n = 0;
+        if (look.lit)
+            for (int8_t li : item.lights) {
+                if (li < 0 || size_t(li) >= pass.lights.size()) break;
+                const LightItem& l = pass.lights[size_t(li)];
+                float type = l.type == LightType::Directional ? 0.0f : l.type == LightType::Point ? 1.0f : 2.0f;
+                float* p = pos + n * 4;
+                float* d = dir + n * 4;
+                float* c = col + n * 4;
+                p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z, p[3] = type;
+                d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z, d[3] = l.spotCos;
+                c[0] = l.color.r, c[1] = l.color.g, c[2] = l.color.b, c[3] = l.range;
+                ++n;
+            }
+        glUniform1i(surface_.lightCount, n);
+        if (n) {
+            glUniform4fv(surface_.lightPos, n, pos);
+            glUniform4fv(surface_.lightDir, n, dir);
+            glUniform4fv(surface_.lightColor, n, col);
+        }
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
+        ++stats.drawCalls;
+        stats.triangles += count / 3;
+    }
+    glBindVertexArray(0);
+}
+
+void GlesRenderer::DrawLens(const RenderFrame& frame, GLuint target, DeviceStats& stats) {
+    int grid = std::clamp(frame.lens.gridSize, 1, 128);
+    float k1 = frame.lens.on ? frame.lens.k1 : 0, k2 = frame.lens.on ? frame.lens.k2 : 0;
+    float aspect = float(frame.height) / std::max(1.0f, frame.width * 0.5f);
+    if (!lensVao_ || k1 != lensK1_ || k2 != lensK2_ || grid != lensGrid_) {
+        if (!lensVao_) {
+            glGenVertexArrays(1, &lensVao_);
+            glGenBuffers(1, &lensVbo_);
+            glGenBuffers(1, &lensIbo_);
+        }
+        lensK1_ = k1;
+        lensK2_ = k2;
+        lensGrid_ = grid;
+        std::vector<float> v;
+        std::vector<uint32_t> idx;
+        for (int eye = 0; eye < 2; ++eye) {
+            uint32_t base = uint32_t(v.size() / 6);
+            for (int j = 0; j <= grid; ++j)
+                for (int i = 0; i <= grid; ++i) {
+                    float u = float(i) / grid, w = float(j) / grid;
+                    // Measured from the eye's centre, 1 at its side edge; the height keeps its proportion.
+                    float dx = 2 * u - 1, dy = (2 * w - 1) * aspect;
+                    float r2 = dx * dx + dy * dy;
+                    float f = 1 + k1 * r2 + k2 * r2 * r2;
+                    float lu = (dx * f + 1) * 0.5f, lw = (dy * f / aspect + 1) * 0.5f;
+                    float px = (eye * 0.5f + u * 0.5f) * 2 - 1, py = w * 2 - 1;
+                    float bu = eye * 0.5f + std::clamp(lu, 0.0f, 1.0f) * 0.5f, bv = std::clamp(lw, 0.0f, 1.0f);
+                    float vert[6] = {px, py, bu, bv, lu, lw};
+                    v.insert(v.end(), vert, vert + 6);
+                }
+            for (int j = 0; j < grid; ++j)
+                for (int i = 0; i < grid; ++i) {
+                    uint32_t a = base + uint32_t(j * (grid + 1) + i), b = a + 1, c = a + uint32_t(grid + 1), d = c + 1;
+                    uint32_t q[6] = {a, b, c, b, d, c};
+                    idx.insert(idx.end(), q, q + 6);
+                }
+        }
+        lensIndexCount_ = GLsizei(idx.size());
+        glBindVertexArray(lensVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lensVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lensIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        for (GLuint a = 0; a < 3; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(a * 2 * sizeof(float)));
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(lens_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, eyeColor_);
+    glUniform1i(lens_.tex, 0);
+    glBindVertexArray(lensVao_);
+    glDrawElements(GL_TRIANGLES, lensIndexCount_, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += lensIndexCount_ / 3;
+    glBindVertexArray(0);
+}
+
+// Drops the GL copies of meshes and textures that nothing holds any more.
+void GlesRenderer::Sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = sixSided_.begin(); it != sixSided_.end();) {
+        bool gone = std::all_of(it->second.faces.begin(), it->second.faces.end(), [](auto& w) { return w.expired(); });
+        if (gone) {
+            glDeleteTextures(1, &it->second.id);
+            it = sixSided_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::gles

@@ -1,0 +1,92 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/GraphicsDevice.h"
+
+namespace engine::gles {
+
+// Draws recorded frames with OpenGL ES 3.0 on whatever context is current: shaders, the
+// meshes and textures uploaded once (again when they change), the eye buffer of the stereo
+// view and its lens pass. The owner (an EGL or SDL device) makes the context and the target.
+class GlesRenderer {
+public:
+    GlesRenderer() = default;
+    ~GlesRenderer();
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // Compiles the shaders; false with the reason when the context cannot run them.
+    bool Init(std::string& why);
+    // Draws into framebuffer `target` (0: the window's), which is frame.width x frame.height.
+    bool Draw(const RenderFrame& frame, GLuint target, DeviceStats& stats);
+    // Frees the GL objects; the context must still be current.
+    void Release();
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> source;
+        uint64_t version = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        std::vector<std::pair<GLuint, GLsizei>> submeshes;  // first index, count
+    };
+    struct GpuTexture {
+        std::weak_ptr<Texture> source;
+        int applyCount = -1, width = 0, height = 0;
+        GLuint id = 0;
+        GLenum kind = GL_TEXTURE_2D;
+    };
+    struct SurfaceProgram {
+        GLuint id = 0;
+        GLint model, viewProj, normalMat, st, color, useTex, tex, emission, lit, vertexColors, eye;
+        GLint lightCount, lightPos, lightDir, lightColor, ambSky, ambEq, ambGround, ambFlat;
+        GLint fogMode, fogColor, fogParams;
+    };
+    struct SkyProgram {
+        GLuint id = 0;
+        GLint invViewProj, blend, kind[2], top[2], horizon[2], ground[2], tint[2], cube[2];
+    };
+    struct LensProgram {
+        GLuint id = 0;
+        GLint tex;
+    };
+
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, DeviceStats& stats);
+    GLuint Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats);
+    GLuint UploadSixSided(const SkyLook& sky, DeviceStats& stats);
+    void EnsureEyeBuffer(int w, int h);
+    void DrawPass(const CameraPass& pass, DeviceStats& stats);
+    void DrawSky(const CameraPass& pass, DeviceStats& stats);
+    void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, bool transparent, DeviceStats& stats);
+    void DrawLens(const RenderFrame& frame, GLuint target, DeviceStats& stats);
+    void Sweep();
+
+    bool ready_ = false;
+    SurfaceProgram surface_;
+    SkyProgram sky_;
+    LensProgram lens_;
+    GLuint skyVao_ = 0;
+    GLuint whiteTex_ = 0, blackCube_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    // Six-sided skies become one cube texture, keyed by their front face.
+    struct SixSided {
+        std::array<std::weak_ptr<Texture>, 6> faces;
+        std::array<int, 6> applied{};
+        GLuint id = 0;
+    };
+    std::unordered_map<const Texture*, SixSided> sixSided_;
+    GLuint eyeFbo_ = 0, eyeColor_ = 0, eyeDepth_ = 0;
+    int eyeW_ = 0, eyeH_ = 0;
+    GLuint lensVao_ = 0, lensVbo_ = 0, lensIbo_ = 0;
+    float lensK1_ = -1, lensK2_ = -1;
+    int lensGrid_ = 0;
+    GLsizei lensIndexCount_ = 0;
+    int frames_ = 0;
+};
+
+}  // namespace engine::gles
