@@ -5,6 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/scene/Assets.h"
+#include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
@@ -177,6 +181,39 @@ TEST(WaterParticles, StartEmitsItsParticlesInsideTheRespawnSphere) {
         EXPECT_LE(p.startSize, 0.6f);
         EXPECT_TRUE(std::isinf(p.remainingLifetime) || p.remainingLifetime > 1e6f);
     }
+}
+
+// The path and the body follow one noise value: the body always six times the path's speed,
+// within their ranges; only a reversed fish sets "Reversed".
+TEST(Fish, NoiseDrivesBothSpeedsAndReverseSetsReversed) {
+    World w;
+    Assets::Put(typeid(RuntimeAnimatorController), "path.controller.json",
+                RuntimeAnimatorController::FromJson(nlohmann::json::parse(R"({"name":"Path",
+                    "parameters":[{"name":"Reversed","type":"Bool","default":false}],
+                    "layers":[{"name":"Base Layer","defaultState":"Swim","states":[{"name":"Swim"}]}]})"),
+                                                    "path"));
+    w.Scenes().LoadJsonNow(R"({"objects":[
+        {"name":"A","components":[{"type":"Animator","id":1,"runtimeAnimatorController":"path.controller.json"},{"type":"Fish","pathAnimator":{"ref":1},"fishAnimator":{"ref":2}}],
+         "children":[{"name":"Body","components":[{"type":"Animator","id":2}]}]},
+        {"name":"B","components":[{"type":"Animator","id":3,"runtimeAnimatorController":"path.controller.json"},{"type":"Fish","reverse":true,"pathAnimator":{"ref":3}}]}]})",
+                           "Sea");
+    auto* pathA = Find("A")->GetComponent<Animator>();
+    auto* bodyA = Find("A/Body")->GetComponent<Animator>();
+    auto* pathB = Find("B")->GetComponent<Animator>();
+    bool varied = false;
+    float first = -1;
+    for (int i = 0; i < 120; ++i) {
+        w.Step();
+        EXPECT_NEAR(bodyA->speed, pathA->speed * 6, 1e-4f);
+        EXPECT_GE(pathA->speed, 0.0f);
+        EXPECT_LE(pathA->speed, 0.5f);
+        if (first < 0) first = pathA->speed;
+        else if (std::fabs(pathA->speed - first) > 1e-3f) varied = true;
+    }
+    EXPECT_TRUE(varied) << "the speed follows the noise over time";
+    EXPECT_FALSE(pathA->GetBool("Reversed"));
+    EXPECT_TRUE(pathB->GetBool("Reversed"));
+    Assets::Clear();
 }
 
 }  // namespace
