@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/math/Vector3.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

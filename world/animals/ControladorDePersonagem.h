@@ -2,7 +2,7 @@
 // Keyboard-and-mouse third-person character: turns with "Mouse X", moves by its movement state
 // and tells its animator the state through the integer "Estado".
 #include "engine/anim/Animator.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;
