@@ -33,16 +33,12 @@ void EventHookBase::InvokeCalls(const Value& runtime) const {
     // A call may change this hook (a listener that clears the calls): run a copy.
     std::vector<PersistentCall> calls = calls_;
     for (const PersistentCall& c : calls) {
-        Entity* e = c.target.Get();
-        if (!c.targetPath.empty()) {
-            e = Find(c.targetPath);
-            if (!e || e->IsDestroying()) {
-                Log::Errorf("An event call to '{}' finds no active object '{}'", c.op, c.targetPath);
-                continue;
-            }
-        }
+        Entity* e = c.targetPath.empty() ? c.target.Get() : Find(c.targetPath);
         if (!e || e->IsDestroying()) {
-            Log::Errorf("An event call to '{}' has no target: the object is missing or destroyed", c.op);
+            if (c.targetPath.empty())
+                Log::Errorf("An event call to '{}' has no target: the object is missing or destroyed", c.op);
+            else
+                Log::Errorf("An event call to '{}' finds no active object '{}'", c.op, c.targetPath);
             continue;
         }
         if (c.op.empty()) {
@@ -131,7 +127,7 @@ void LoadTarget(PersistentCall& pc, const nlohmann::json& t, LoadContext& ctx) {
         pc.targetPath = t["path"].get<std::string>();
         return;
     }
-    ctx.Error("a call's target is {\"ref\": id}, {\"path\": \"A/B\"}, {\"template\": name} or null");
+    ctx.Error("a call's target is {\"ref\": id}, {\"template\": name}, {\"path\": \"A/B\"} or null");
 }
 
 void LoadArg(PersistentCall& pc, const nlohmann::json& a, LoadContext& ctx) {
@@ -210,8 +206,8 @@ void SaveHook(const EventHookBase& h, nlohmann::json& j) {
     j = nlohmann::json::array();
     for (const PersistentCall& c : h.Calls()) {
         nlohmann::json x;
-        if (!c.targetPath.empty()) x["target"] = {{"path", c.targetPath}};
-        else FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
+        if (c.targetPath.empty()) FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
+        else x["target"] = {{"path", c.targetPath}};
         x["op"] = c.op;
         switch (c.arg.index()) {
         case 1: x["arg"] = std::get<bool>(c.arg); break;

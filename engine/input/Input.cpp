@@ -54,14 +54,20 @@ bool GetMouseButtonUp(int button) {
     return button >= 0 && button <= 6 && In().KeyUp(KeyCode(int(KeyCode::Mouse0) + button));
 }
 Vector2 MouseScrollDelta() { return In().Scroll(); }
-int TouchCount() { return int(In().Touches().size()); }
+int TouchCount() {
+    int n = int(In().Touches().size());
+    return In().MultiTouchEnabled() ? n : std::min(n, 1);
+}
 Touch GetTouch(int index) {
     const auto& t = In().Touches();
-    if (index < 0 || index >= int(t.size()))
+    int n = TouchCount();
+    if (index < 0 || index >= n)
         throw MissingReferenceError("touch " + std::to_string(index) + " does not exist; there are " +
-                                    std::to_string(t.size()) + " touches");
+                                    std::to_string(n) + " touches");
     return t[index];
 }
+bool MultiTouchEnabled() { return In().MultiTouchEnabled(); }
+void SetMultiTouchEnabled(bool on) { In().SetMultiTouchEnabled(on); }
 Vector3 Acceleration() { return In().Acceleration(); }
 float GetJoystickAxis(int axis) { return In().JoystickAxis(axis); }
 void ResetInputAxes() { In().ResetAxes(); }

@@ -95,6 +95,9 @@ bool GetMouseButtonUp(int button);
 Vector2 MouseScrollDelta();
 int TouchCount();
 Touch GetTouch(int index);  // throws MissingReferenceError past TouchCount()
+// On by default; off reports at most one touch (the first finger).
+bool MultiTouchEnabled();
+void SetMultiTouchEnabled(bool on);
 Vector3 Acceleration();     // device accelerometer, in g
 Vector2 MouseDelta();       // pointer movement since the last frame, in pixels
 float GetJoystickAxis(int axis);

@@ -102,6 +102,9 @@ public:
     Vector2 MouseDelta() const { return mouseDelta_; }
     Vector2 Scroll() const { return scroll_; }
     const std::vector<Touch>& Touches() const { return touches_; }
+    // Off: only the first finger is reported, as a phone without multi-touch does.
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
     Vector3 Acceleration() const { return accel_; }
     float JoystickAxis(int axis) const;
     Quaternion HeadRotation() const;
@@ -165,6 +168,7 @@ private:
     Vector2 fedScroll_, scroll_;
     std::vector<std::vector<Touch>> touchQueue_;  // one list per coming frame
     std::vector<Touch> touches_;
+    bool multiTouch_ = true;
     int nextFinger_ = 0;
     Vector3 fedAccel_, accel_;
     Quaternion fedHead_, head_;
