@@ -136,7 +136,13 @@ void LoadArg(PersistentCall& pc, const nlohmann::json& a, LoadContext& ctx) {
     else if (a.is_number_integer()) pc.arg = a.get<int>();
     else if (a.is_number_float()) pc.arg = a.get<float>();
     else if (a.is_string()) pc.arg = a.get<std::string>();
-    else if (int id = 0; ReadRefId(a, id)) {
+    else if (a.is_object() && a.contains("asset")) {
+        if (!a["asset"].is_string() || a["asset"].get<std::string>().empty()) {
+            ctx.Error("a call's asset argument is {\"asset\": \"path\"}");
+            return;
+        }
+        pc.arg = a["asset"].get<std::string>();
+    } else if (int id = 0; ReadRefId(a, id)) {
         pc.arg = ObjectHandle{};
         PersistentCall* slot = &pc;
         ctx.DeferRef(id, [slot](Object* o) {

@@ -123,7 +123,9 @@ class EventHookT : public BasicEventHook<Arg> {
 
 // Scene data: a list of calls, or {"calls": [...]}; each call is
 //   {"target": {"ref": 3}, "op": "Name", "arg": 1.5, "component": "Door"}
-// where "arg" is absent or null (none), a bool, an int, a float, a string, or {"ref": id}.
+// where "target" may also be {"path": "A/B"} (found when the call runs) or {"template": name},
+// and "arg" is absent or null (none), a bool, an int, a float, a string, {"ref": id}, or
+// {"asset": "path under assets"} (an operation taking that asset type loads it).
 namespace detail {
 void LoadHook(EventHookBase& h, const nlohmann::json& j, LoadContext& ctx);
 void SaveHook(const EventHookBase& h, nlohmann::json& j);
