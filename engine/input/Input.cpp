@@ -86,4 +86,11 @@ int SleepTimeout() { return In().SleepTimeout(); }
 void SetSleepTimeout(int t) { In().SetSleepTimeout(t); }
 }  // namespace Screen
 
+namespace CursorState {
+bool Visible() { return In().CursorVisible(); }
+void SetVisible(bool on) { In().SetCursorVisible(on); }
+CursorLockMode LockState() { return In().CursorLockState(); }
+void SetLockState(CursorLockMode mode) { In().SetCursorLockState(mode); }
+}  // namespace CursorState
+
 }  // namespace engine

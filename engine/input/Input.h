@@ -130,4 +130,15 @@ int SleepTimeout();
 void SetSleepTimeout(int t);
 }  // namespace Screen
 
+enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
+
+// The system mouse pointer: shown or hidden, free or locked to the window's centre. The app keeps
+// no state of its own for it; a desktop window follows it.
+namespace CursorState {
+bool Visible();
+void SetVisible(bool on);
+CursorLockMode LockState();
+void SetLockState(CursorLockMode mode);
+}  // namespace CursorState
+
 }  // namespace engine

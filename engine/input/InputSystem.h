@@ -122,6 +122,12 @@ public:
     int SleepTimeout() const { return sleepTimeout_; }
     void SetSleepTimeout(int t) { sleepTimeout_ = t; }
 
+    // --- the system pointer, as behaviours ask for it (a window follows it)
+    bool CursorVisible() const { return cursorVisible_; }
+    void SetCursorVisible(bool on) { cursorVisible_ = on; }
+    CursorLockMode CursorLockState() const { return cursorLock_; }
+    void SetCursorLockState(CursorLockMode m) { cursorLock_ = m; }
+
     static constexpr int kJoystickAxes = 28;
     // The map's button that a tap presses.
     static constexpr std::string_view kTapButton = "Fire1";
@@ -177,6 +183,8 @@ private:
     float dpi_ = 96;
     bool fullScreen_ = false;
     int sleepTimeout_ = -2;
+    bool cursorVisible_ = true;
+    CursorLockMode cursorLock_ = CursorLockMode::None;
 };
 
 }  // namespace engine

@@ -10,14 +10,6 @@ REGISTER(Cursor);
 REGISTER(HideCursor);
 REGISTER(SelectedButton);
 
-namespace SystemPointer {
-namespace {
-bool g_visible = true;
-}
-bool Visible() { return g_visible; }
-void SetVisible(bool on) { g_visible = on; }
-}  // namespace SystemPointer
-
 namespace {
 Material& OwnMaterial(const Component& c) {
     Renderer& r = *Ref<Renderer>(c.GetComponent<Renderer>());
@@ -40,8 +32,10 @@ void Cursor::Update() {
     OwnMaterial(*this).SetMainTexture(showClick ? clickTexture : defaultTexture);
 }
 
+void HideCursor::Start() { CursorState::SetVisible(false); }
+
 void HideCursor::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) SystemPointer::SetVisible(true);
+    if (Input::GetKeyDown(KeyCode::Escape)) CursorState::SetVisible(true);
 }
 
 void SelectedButton::SetAnimationStart(float time) {

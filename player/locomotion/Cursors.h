@@ -12,13 +12,6 @@
 namespace park {
 using namespace engine;
 
-// The desktop's own mouse pointer. The engine has no window of its own, so its visibility is
-// kept here for the behaviours that hide it.
-namespace SystemPointer {
-bool Visible();
-void SetVisible(bool on);
-}  // namespace SystemPointer
-
 // Sits one unit in front of the camera under the mouse, shifted by offset in the camera's screen
 // plane, and shows the click picture for a moment after each click.
 class Cursor : public Behaviour {
@@ -43,7 +36,7 @@ private:
 // Hides the system pointer from its start until Escape is pressed.
 class HideCursor : public Behaviour {
 public:
-    void Start() { SystemPointer::SetVisible(false); }
+    void Start();
     void Update();
     REFLECT(HideCursor) {}
 };

@@ -2,7 +2,7 @@
 // Keyboard-and-mouse third-person character: turns with "Mouse X", moves by its movement state
 // and tells its animator the state through the integer "Estado".
 #include "engine/anim/Animator.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;
@@ -27,11 +27,6 @@ public:
 
     // Local motion per second of each movement state.
     static Vector3 MotionOf(int estado);
-
-    // The cursor as the controller last asked for it: locked to the window and hidden while it
-    // reads the input. The headless platform has no cursor of its own to hand this to.
-    static inline bool cursorLocked = false;
-    static inline bool cursorVisible = true;
 
     REFLECT(ControladorDePersonagem) {
         c.FIELD(estado).FIELD(mirando).FIELD(velocidadeDeGiro).FIELD(horizontal).FIELD(animacao)

@@ -67,15 +67,14 @@ TEST(Cursors, ClickPictureShowsForAboutThreeFramesAfterEachClick) {
 }
 
 TEST(Cursors, HideCursorHidesThePointerUntilEscape) {
-    SystemPointer::SetVisible(true);
     Stage s(R"({"objects":[{"name":"Hider","components":[{"type":"HideCursor"}]}]})");
     s.Step(3);
-    EXPECT_FALSE(SystemPointer::Visible());
+    EXPECT_FALSE(s.In().CursorVisible());
     s.In().SetKey(KeyCode::Escape, true);
     s.Step();
     s.In().SetKey(KeyCode::Escape, false);
     s.Step(3);
-    EXPECT_TRUE(SystemPointer::Visible()) << "and stays shown";
+    EXPECT_TRUE(s.In().CursorVisible()) << "and stays shown";
 }
 
 struct StripCase {
