@@ -220,11 +220,18 @@ any_state = []
 for state, param, _ in CHAR_SHOTS:
     states.append({"name": state, "clip": "animals/character_%s.anim.json" % state.lower(),
                    "transitions": [transition("Idle", param, False)]})
-    any_state.append(transition(state, param))
+    # A one-shot waits for the ones listed before it, so that two at once play one after the other.
+    t = transition(state, param)
+    earlier = [other for _, other, _ in CHAR_SHOTS[:[p for _, p, _ in CHAR_SHOTS].index(param)]]
+    t["conditions"] += [{"parameter": other, "mode": "IfNot"} for other in earlier]
+    any_state.append(t)
 for state, param, _ in CHAR_LOOPS[1:]:
     states.append({"name": state, "clip": "animals/character_%s.anim.json" % state.lower(),
                    "transitions": [transition("Idle", param, False)]})
-    any_state.append(transition(state, param))
+    # A loop waits for the one-shots to end.
+    t = transition(state, param)
+    t["conditions"] += [{"parameter": other, "mode": "IfNot"} for _, other, _ in CHAR_SHOTS]
+    any_state.append(t)
 asset("animals/character.controller.json", {
     "parameters": [{"name": b, "type": "Bool", "default": False} for b in bools],
     "layers": [{"name": "Base Layer", "weight": 1, "defaultState": "Idle", "states": states, "anyState": any_state}]})
