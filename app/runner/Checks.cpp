@@ -7,6 +7,7 @@
 #include "app/runner/Commands.h"
 #include "app/runner/Probe.h"
 #include "app/runner/Runner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
@@ -196,6 +197,32 @@ void AddCheckCommands(const Add& add) {
                                      collider ? "collider " : "", mesh->name, mesh->vertexCount(),
                                      mesh->triangleCount()));
         });
+    // The object's sound sources: one plays (its clip named CLIP when given), or none does.
+    add("expect playing", "expect playing PATH [CLIP]", [](Runner& r, const Args& a) {
+        if (a.empty() || a.size() > 2) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        std::vector<AudioSource*> sources = e->GetComponents<AudioSource>();
+        if (sources.empty()) return CommandResult::Failed("'" + e->Path() + "' has no AudioSource");
+        std::string found;
+        for (AudioSource* s : sources) {
+            std::string clip = s->clip ? s->clip->name : "";
+            if (s->isPlaying() && (a.size() == 1 || clip == a[1])) return CommandResult::Ok();
+            found += fmt::format("{}{} ({})", found.empty() ? "" : ", ", clip.empty() ? "no clip" : "'" + clip + "'",
+                                 s->isPlaying() ? "playing" : "silent");
+        }
+        return CommandResult::Failed("'" + e->Path() + "' has " + found);
+    });
+    add("expect silent", "expect silent PATH", [](Runner& r, const Args& a) {
+        if (a.size() != 1) return Usage();
+        Entity* e = r.FindObject(a[0]);
+        if (!e) return CommandResult::Failed(Missing(a[0]));
+        for (AudioSource* s : e->GetComponents<AudioSource>())
+            if (s->isPlaying())
+                return CommandResult::Failed(fmt::format("'{}' plays '{}' at {:.3f} s", e->Path(),
+                                                         s->clip ? s->clip->name : "", s->time()));
+        return CommandResult::Ok();
+    });
     add("expect count", "expect count TAG N", [](Runner& r, const Args& a) {
         int64_t n = 0;
         if (a.size() != 2) return Usage();

@@ -7,6 +7,7 @@
 #include "app/runner/Commands.h"
 #include "engine/core/World.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace runner {
 
@@ -16,6 +17,11 @@ using nlohmann::json;
 namespace {
 void Walk(const Entity& e, int depth, std::string& out) {
     out += std::string(size_t(depth) * 2, ' ');
+    // Trees made in code may nest deeper than scene files can: the listing stops at the limit.
+    if (depth > kMaxTreeDepth) {
+        out += fmt::format("... (objects nested deeper than {} levels are not listed)\n", kMaxTreeDepth);
+        return;
+    }
     out += e.ActiveSelf() ? "+ " : "- ";
     out += e.name;
     if (e.tag != "Untagged") out += " #" + e.tag;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
+#include "engine/reflect/Register.h"
 
 namespace engine {
 

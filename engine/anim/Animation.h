@@ -6,7 +6,7 @@
 
 #include "engine/anim/AnimationBindings.h"
 #include "engine/anim/AnimationClip.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math/AnimationCurve.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/FieldKinds.h"
 #include "engine/reflect/Value.h"
 #include "engine/scene/Assets.h"
 

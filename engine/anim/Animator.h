@@ -8,7 +8,7 @@
 #include "engine/anim/AnimationBindings.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/math/Mathf.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Register.h"
 
 namespace engine {
 
@@ -54,7 +55,14 @@ void AudioSource::StartMain(int64_t delayFrames) {
     System()->StartPlaying(*this);
 }
 
-void AudioSource::Play() { StartMain(0); }
+void AudioSource::Play() {
+    // A paused clip goes on from where it was held (or where SetTime put it meanwhile).
+    if (paused_ && mainOn_ && main_.clip == clip && IsActiveAndEnabled()) {
+        UnPause();
+        return;
+    }
+    StartMain(0);
+}
 
 void AudioSource::PlayDelayed(float delaySeconds) {
     StartMain(std::llround(std::max(0.0, double(delaySeconds)) * AudioSystem::kOutputRate));

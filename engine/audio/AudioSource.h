@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/math/Vector3.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 
@@ -31,7 +31,8 @@ public:
     float maxDistance = 500;
     int priority = 128;  // kept for the scene data; every voice is mixed
 
-    // From the start, or from the time set while stopped. Warns without a clip or when disabled.
+    // From the start, or from the time set while stopped; a paused clip resumes where it was
+    // paused or where SetTime put it since. Warns without a clip or when disabled.
     void Play();
     void PlayDelayed(float delaySeconds);
     // Starts at an absolute time of the mixer clock (AudioSystem::DspTime).

@@ -63,6 +63,9 @@ public:
             if (!l.removed && (l.owner.IsNull() || l.owner.Get())) ++n;
         return n;
     }
+    // Registrations held, those of destroyed owners included: a listener that never removes
+    // itself shows here.
+    int Entries() const { return int(listeners_.size()); }
 
 private:
     struct Listener {

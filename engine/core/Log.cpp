@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace engine {
@@ -76,3 +77,11 @@ int LogCapture::Errors() const {
     return int(std::count_if(lines_.begin(), lines_.end(), [](const LogLine& l) { return l.level == LogLevel::Error; }));
 }
 }  // namespace engine
+
+namespace engine::detail {
+[[noreturn]] void AssertFailed(const char* condition, const char* why, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: engine invariant broken: %s (%s)\n", file, line, why, condition);
+    std::fflush(stderr);
+    std::abort();
+}
+}  // namespace engine::detail

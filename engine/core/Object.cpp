@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 
@@ -31,6 +32,7 @@ Object::Object() {
         t.slots.push_back({});
     }
     detail::Slot& s = t.slots[index_];
+    ENGINE_ASSERT(!s.ptr, "a free handle slot still holds an object");
     s.ptr = this;
     gen_ = s.gen;
 }
@@ -41,6 +43,7 @@ void Object::Invalidate() {
     if (index_ == 0) return;
     auto& t = detail::ObjectTable::Get();
     detail::Slot& s = t.slots[index_];
+    ENGINE_ASSERT(s.ptr == this, "an object's handle slot holds another object");
     if (s.ptr == this) {
         s.ptr = nullptr;
         ++s.gen;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneHost.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
@@ -15,12 +17,25 @@ std::vector<World*>& LiveWorlds() {
     return w;
 }
 World* g_current = nullptr;
+SceneHost::Maker g_sceneHostMaker = nullptr;
 
 constexpr int kUpdate = int(Hook::Update);
 constexpr int kLate = int(Hook::LateUpdate);
 constexpr int kFixed = int(Hook::FixedUpdate);
 constexpr int kGui = int(Hook::OnGUI);
 }  // namespace
+
+void SceneHost::SetMaker(Maker m) { g_sceneHostMaker = m; }
+
+std::unique_ptr<SceneHost> SceneHost::Make(World& w) {
+    // Every program that makes a world links the scene module, which sets the maker.
+    ENGINE_ASSERT(g_sceneHostMaker, "no scene module is linked in");
+    if (!g_sceneHostMaker) {
+        Log::Error("No scene module is linked in: a world cannot be made");
+        std::abort();
+    }
+    return g_sceneHostMaker(w);
+}
 
 namespace detail {
 int NextSubsystemIndex() {
@@ -33,7 +48,8 @@ World::World() {
     LiveWorlds().push_back(this);
     previous_ = g_current;
     g_current = this;
-    scenes_ = std::make_unique<SceneManager>(*this);
+    scheduler_ = std::make_unique<Scheduler>(*this);
+    scenes_ = SceneHost::Make(*this);
     start_ = last_ = std::chrono::steady_clock::now();
 }
 
@@ -65,7 +81,21 @@ World& World::Current() {
 World* World::CurrentOrNull() { return g_current; }
 void World::MakeCurrent() { g_current = this; }
 
-void World::AddSubsystem(std::unique_ptr<Subsystem> s) { subsystems_.push_back(std::move(s)); }
+void World::AddSubsystem(std::unique_ptr<Subsystem> s) {
+    subsystems_.push_back(std::move(s));
+    orderDirty_ = true;
+}
+
+const std::vector<Subsystem*>& World::PhaseOrder() {
+    // Re-sorted only between phases, so one created during a phase joins from the next one on.
+    if (orderDirty_) {
+        order_.clear();
+        for (auto& s : subsystems_) order_.push_back(s.get());
+        std::stable_sort(order_.begin(), order_.end(), [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+        orderDirty_ = false;
+    }
+    return order_;
+}
 
 void World::SetClock(ClockMode mode, float virtualFrameTime) {
     clock_ = mode;
@@ -78,8 +108,6 @@ void World::ReportError(const Object* where, std::string_view during, const std:
     Log::Errorf("{} in {} of {}: {}", kind, during, where ? where->DebugName() : std::string("a destroyed object"),
                 e.what());
 }
-
-// --- frame loop ------------------------------------------------------------------------------
 
 void World::Step() {
     if (clock_ == ClockMode::Virtual) {
@@ -101,15 +129,9 @@ void World::Step() {
 void World::Step(float frameTime) {
     World* outer = g_current;
     g_current = this;
-    auto sorted = [this] {
-        std::vector<Subsystem*> v;
-        for (auto& s : subsystems_) v.push_back(s.get());
-        std::stable_sort(v.begin(), v.end(), [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
-        return v;
-    };
-    // Subsystems created during the frame join from the next phase on.
     auto each = [&](auto fn) {
-        for (Subsystem* s : sorted()) fn(*s);
+        const std::vector<Subsystem*>& order = PhaseOrder();
+        for (size_t i = 0, n = order.size(); i < n; ++i) fn(*order[i]);
     };
 
     float dt = std::min(std::max(frameTime, 0.0f), time.maximumDeltaTime);
@@ -127,8 +149,8 @@ void World::Step(float frameTime) {
     each([](Subsystem& s) { s.PreUpdate(); });
     RunPendingStarts();
     RunList(kUpdate, Hook::Update);
-    ResumeRoutines(false, false);
-    RunInvokes();
+    scheduler_->ResumeRoutines(false, false);
+    scheduler_->RunInvokes();
     for (size_t i = 0; i < delayedDestroys_.size();) {
         if (time.time >= delayedDestroys_[i].due) {
             Object* o = delayedDestroys_[i].target.Get();
@@ -143,7 +165,7 @@ void World::Step(float frameTime) {
     each([](Subsystem& s) { s.AfterLateUpdate(); });
     each([](Subsystem& s) { s.BeforeRender(); });
     each([](Subsystem& s) { s.Gui(); });
-    ResumeRoutines(true, false);
+    scheduler_->ResumeRoutines(true, false);
     each([](Subsystem& s) { s.EndOfFrame(); });
     FlushDestroys();
     scenes_->EndOfFrame();
@@ -164,9 +186,9 @@ void World::RunFixedSteps() {
         time.inFixedStep = true;
         RunPendingStarts();
         RunList(kFixed, Hook::FixedUpdate);
-        auto subs = subsystems_.size();
-        for (size_t i = 0; i < subs; ++i) subsystems_[i]->FixedStep();
-        ResumeRoutines(false, true);
+        const std::vector<Subsystem*>& order = PhaseOrder();
+        for (size_t i = 0, n = order.size(); i < n; ++i) order[i]->FixedStep();
+        scheduler_->ResumeRoutines(false, true);
         time.inFixedStep = false;
     }
 }
@@ -178,8 +200,6 @@ int World::BehaviourCount(Hook frameHook) const {
         if (e.b) ++n;
     return n;
 }
-
-// --- per-frame lists -------------------------------------------------------------------------
 
 void World::AddToList(int list, Behaviour& b) {
     HookList& l = lists_[list];
@@ -203,6 +223,7 @@ void World::RemoveFromList(int list, Behaviour& b) {
         std::erase_if(l.pending, [&](const HookEntry& e) { return e.b == &b; });
         return;
     }
+    ENGINE_ASSERT(size_t(i) < l.entries.size() && l.entries[i].b == &b, "a behaviour's hook list index points at another");
     if (l.iterating) {
         l.entries[i].b = nullptr;
         l.holes = true;
@@ -245,13 +266,12 @@ void World::RunList(int list, Hook hook) {
         l.holes = false;
     }
     for (HookEntry& e : l.pending) {
+        ENGINE_ASSERT(e.b->listIndex_[list] == -2, "a behaviour waiting to join a hook list records a place");
         e.b->listIndex_[list] = int32_t(l.entries.size());
         l.entries.push_back(e);
     }
     l.pending.clear();
 }
-
-// --- lifecycle -------------------------------------------------------------------------------
 
 namespace {
 bool Live(const Entity& e) { return e.GetScene() && e.GetScene()->IsLive(); }
@@ -311,15 +331,22 @@ void World::RunPendingStarts() {
     }
 }
 
-void World::SetActiveInHierarchy(Entity& e, bool on, std::vector<Entity*>& changed) {
-    bool should = on && e.activeSelf_ && !e.IsDestroying();
-    if (should == e.activeInHierarchy_) {
-        if (!should) return;  // an inactive branch stays as it is
-    } else {
-        e.activeInHierarchy_ = should;
-        changed.push_back(&e);
+void World::SetActiveInHierarchy(Entity& root, bool on, std::vector<Entity*>& changed) {
+    // Depth first in hierarchy order, without recursion: a tree's depth never reaches the stack.
+    std::vector<std::pair<Entity*, bool>> stack{{&root, on}};
+    while (!stack.empty()) {
+        auto [e, parentOn] = stack.back();
+        stack.pop_back();
+        bool should = parentOn && e->activeSelf_ && !e->IsDestroying();
+        if (should == e->activeInHierarchy_) {
+            if (!should) continue;  // an inactive branch stays as it is
+        } else {
+            e->activeInHierarchy_ = should;
+            changed.push_back(e);
+        }
+        auto& children = e->transform_->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->entity(), should});
     }
-    for (Transform* c : e.transform_->children_) SetActiveInHierarchy(c->entity(), should, changed);
 }
 
 void World::Activate(Entity& root) {
@@ -373,8 +400,6 @@ void World::RefreshActive(Entity& e) {
     if (should && !e.activeInHierarchy_) Activate(e);
     else if (!should && e.activeInHierarchy_) Deactivate(e);
 }
-
-// --- objects ---------------------------------------------------------------------------------
 
 Entity* World::NewEntity(std::string name, Scene* scene, Transform* parent) {
     if (!scene) {
@@ -443,13 +468,11 @@ void World::ForgetBehaviour(Behaviour& b) {
 void World::DestroyEntityNow(Entity& root) {
     if (root.Handle().Get() != &root) return;
     // Mark the whole tree first, so hooks running below see it going.
-    std::vector<Entity*> tree;
-    auto collect = [&](auto& self, Entity& e) -> void {
-        tree.push_back(&e);
-        e.destroying_ = true;
-        for (Transform* c : e.transform_->children_) self(self, c->entity());
-    };
-    collect(collect, root);
+    std::vector<Entity*> tree{&root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        tree[i]->destroying_ = true;
+        for (Transform* c : tree[i]->transform_->children_) tree.push_back(&c->entity());
+    }
     if (root.activeInHierarchy_) Deactivate(root);
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         Entity* e = *it;
@@ -513,11 +536,11 @@ void World::DontDestroyOnLoad(Entity* e) {
         roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
     }
     keep.roots_.push_back(root);
-    auto move = [&](auto& self, Entity& x) -> void {
-        x.scene_ = &keep;
-        for (Transform* c : x.transform_->children_) self(self, c->entity());
-    };
-    move(move, *root);
+    std::vector<Entity*> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        tree[i]->scene_ = &keep;
+        for (Transform* c : tree[i]->transform_->children_) tree.push_back(&c->entity());
+    }
 }
 
 void World::DestroyAll() {
@@ -525,374 +548,106 @@ void World::DestroyAll() {
     destroying_ = true;
     scenes_->UnloadAll();
     FlushDestroys();
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
-    routines_.clear();
-    for (auto& r : newRoutines_)
-        if (r->handle) r->handle.destroy();
-    newRoutines_.clear();
-    invokes_.clear();
+    scheduler_->Clear();
     graveyard_.clear();
     destroying_ = false;
-}
-
-// --- routines --------------------------------------------------------------------------------
-
-uint64_t World::StartRoutine(Behaviour& owner, Routine r, std::string_view name) {
-    if (!r.Valid()) return 0;
-    if (!owner.entity_->activeInHierarchy_ || owner.IsDestroying()) {
-        Log::Errorf("Coroutine couldn't be started because the game object '{}' is inactive!", owner.entity_->Path());
-        return 0;
-    }
-    auto rec = std::make_unique<RoutineRecord>();
-    rec->id = ++nextRoutineId_;
-    rec->owner = owner.Handle();
-    rec->name = std::string(name);
-    rec->handle = r.Release();
-    RoutineRecord* raw = rec.get();
-    newRoutines_.push_back(std::move(rec));
-    uint64_t id = raw->id;
-    Resume(*raw);
-    if (routinePass_ == 0) {
-        for (auto& n : newRoutines_) routines_.push_back(std::move(n));
-        newRoutines_.clear();
-    }
-    return id;
-}
-
-bool World::StartChildRoutine(Routine::Handle child, Routine::Handle parent) {
-    RoutineRecord* parentRec = currentRoutine_;
-    if (!parentRec || parentRec->handle != parent) {
-        // A routine awaited outside the scheduler (should not happen): run it to its end now.
-        Log::Error("A routine was awaited outside a running routine");
-        child.destroy();
-        return false;
-    }
-    auto rec = std::make_unique<RoutineRecord>();
-    rec->id = ++nextRoutineId_;
-    rec->owner = parentRec->owner;
-    rec->name = parentRec->name;
-    rec->handle = child;
-    RoutineRecord* raw = rec.get();
-    newRoutines_.push_back(std::move(rec));
-    Resume(*raw);
-    currentRoutine_ = parentRec;
-    if (raw->finished) return false;  // ran to its end at once: the parent goes on
-    raw->waiter = parentRec;
-    parentRec->child = raw;
-    parent.promise().wait = WaitKind::Child;
-    return true;
 }
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     return World::Current().StartChildRoutine(child, parent);
 }
 
-bool World::Resume(RoutineRecord& r) {
-    if (r.finished) return false;
-    RoutineRecord* prev = currentRoutine_;
-    currentRoutine_ = &r;
-    auto& p = r.handle.promise();
-    p.wait = WaitKind::None;
-    r.childDone = false;
-    try {
-        r.handle.resume();
-    } catch (const std::exception& e) {
-        p.error = std::current_exception();
-    }
-    currentRoutine_ = prev;
-    if (r.finished) return false;  // stopped from inside itself
-    if (r.handle.done()) {
-        if (p.error) {
-            try {
-                std::rethrow_exception(p.error);
-            } catch (const std::exception& e) {
-                ReportError(r.owner.Get(), r.name.empty() ? "a routine" : "routine " + r.name, e);
-            } catch (...) {
-            }
-        }
-        FinishRoutine(r);
-        return false;
-    }
-    r.wait = p.wait == WaitKind::None ? WaitKind::Frame : p.wait;
-    r.suspendFrame = time.frameCount;
-    r.suspendFixed = time.fixedStepCount;
-    float now = time.inFixedStep ? time.fixedTime : time.time;
-    r.untilTime = now + p.seconds;
-    r.untilReal = time.realtime + p.seconds;
-    return true;
+uint64_t World::StartRoutine(Behaviour& owner, Routine r, std::string_view name) {
+    return scheduler_->StartRoutine(owner, std::move(r), name);
 }
-
-void World::FinishRoutine(RoutineRecord& r) {
-    if (r.finished) return;
-    r.finished = true;
-    if (r.child) {
-        RoutineRecord* c = r.child;
-        r.child = nullptr;
-        c->waiter = nullptr;
-        FinishRoutine(*c);
-    }
-    if (RoutineRecord* w = r.waiter) {
-        r.waiter = nullptr;
-        w->child = nullptr;
-        // The awaiting routine goes on at once, as if the child were part of it.
-        if (!w->finished && r.owner.Get()) Resume(*w);
-        else FinishRoutine(*w);
-    }
+bool World::StartChildRoutine(Routine::Handle child, Routine::Handle parent) {
+    return scheduler_->StartChildRoutine(child, parent);
 }
-
-void World::KillRoutine(RoutineRecord& r) {
-    if (r.finished) return;
-    // Stopping a routine stops the routine it awaits and the one awaiting it.
-    RoutineRecord* w = r.waiter;
-    r.waiter = nullptr;
-    if (w) w->child = nullptr;
-    FinishRoutine(r);
-    if (w) KillRoutine(*w);
-}
-
-void World::ResumeRoutines(bool endOfFrame, bool fixedStep) {
-    ++routinePass_;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineRecord& r = *routines_[i];
-        if (r.finished) continue;
-        if (!r.owner.Get()) {
-            KillRoutine(r);
-            continue;
-        }
-        bool due = false;
-        switch (r.wait) {
-        case WaitKind::EndOfFrame: due = endOfFrame; break;
-        case WaitKind::FixedStep: due = fixedStep && time.fixedStepCount > r.suspendFixed; break;
-        case WaitKind::Child: due = false; break;
-        default:
-            if (endOfFrame || fixedStep || time.frameCount <= r.suspendFrame) break;
-            switch (r.wait) {
-            case WaitKind::Frame: due = true; break;
-            case WaitKind::Seconds: due = time.time >= r.untilTime; break;
-            case WaitKind::Realtime: due = time.realtime >= r.untilReal; break;
-            case WaitKind::Until:
-                try {
-                    due = r.handle.promise().condition();
-                } catch (const std::exception& e) {
-                    ReportError(r.owner.Get(), "a routine's wait condition", e);
-                    KillRoutine(r);
-                }
-                break;
-            case WaitKind::Async: {
-                auto& p = r.handle.promise();
-                due = !p.async || p.async->IsDone();
-                break;
-            }
-            default: break;
-            }
-        }
-        if (due && !r.finished) Resume(r);
-    }
-    --routinePass_;
-    if (routinePass_ == 0) {
-        std::vector<std::unique_ptr<RoutineRecord>> keep;
-        keep.reserve(routines_.size() + newRoutines_.size());
-        for (auto& r : routines_) {
-            if (r->finished) {
-                if (r->handle) r->handle.destroy();
-            } else {
-                keep.push_back(std::move(r));
-            }
-        }
-        for (auto& r : newRoutines_) {
-            if (r->finished) {
-                if (r->handle) r->handle.destroy();
-            } else {
-                keep.push_back(std::move(r));
-            }
-        }
-        newRoutines_.clear();
-        routines_.swap(keep);
-    }
-}
-
-void World::StopRoutines(const Behaviour& owner, std::string_view name) {
-    ObjectHandle h = owner.Handle();
-    for (auto* list : {&routines_, &newRoutines_})
-        for (auto& r : *list)
-            if (r->owner == h && r->name == name && !r->finished) KillRoutine(*r);
-}
-
-void World::StopRoutine(uint64_t id) {
-    for (auto* list : {&routines_, &newRoutines_})
-        for (auto& r : *list)
-            if (r->id == id && !r->finished) KillRoutine(*r);
-}
-
-void World::StopAllRoutines(const Behaviour& owner) {
-    if (routines_.empty() && newRoutines_.empty()) return;
-    ObjectHandle h = owner.Handle();
-    for (auto* list : {&routines_, &newRoutines_})
-        for (auto& r : *list)
-            if (r->owner == h && !r->finished) KillRoutine(*r);
-}
-
-int World::RoutineCount(const Behaviour& owner) const {
-    int n = 0;
-    ObjectHandle h = owner.Handle();
-    for (auto* list : {&routines_, &newRoutines_})
-        for (auto& r : *list)
-            if (r->owner == h && !r->finished) ++n;
-    return n;
-}
-
-// --- delayed calls ---------------------------------------------------------------------------
-
+void World::StopRoutines(const Behaviour& owner, std::string_view name) { scheduler_->StopRoutines(owner, name); }
+void World::StopRoutine(uint64_t id) { scheduler_->StopRoutine(id); }
+void World::StopAllRoutines(const Behaviour& owner) { scheduler_->StopAllRoutines(owner); }
+int World::RoutineCount(const Behaviour& owner) const { return scheduler_->RoutineCount(owner); }
 void World::AddInvoke(Behaviour& owner, std::string_view op, float delay, float rate) {
-    if (!owner.type_->FindOp(op)) {
-        Log::Errorf("Trying to Invoke method: {}.{} couldn't be called.", owner.type_->name, op);
-        return;
+    scheduler_->AddInvoke(owner, op, delay, rate);
+}
+void World::CancelInvokes(const Behaviour& owner, std::string_view op) { scheduler_->CancelInvokes(owner, op); }
+bool World::HasInvoke(const Behaviour& owner, std::string_view op) const { return scheduler_->HasInvoke(owner, op); }
+
+}  // namespace engine
+
+namespace engine {
+
+bool World::Validate() const {
+    std::vector<std::string> problems;
+    auto say = [&](std::string s) { problems.push_back(std::move(s)); };
+
+    for (int k = 0; k < kFrameHookCount; ++k) {
+        const HookList& l = lists_[k];
+        for (size_t i = 0; i < l.entries.size(); ++i) {
+            Behaviour* b = l.entries[i].b;
+            if (!b) {
+                if (!l.iterating) say(fmt::format("{} list: a hole at {} outside a pass", HookName(Hook(k)), i));
+                continue;
+            }
+            if (b->listIndex_[k] != int32_t(i))
+                say(fmt::format("{} list: {} sits at {} but records {}", HookName(Hook(k)), b->DebugName(), i,
+                                b->listIndex_[k]));
+            if (!b->active_) say(fmt::format("{} list: {} is listed but not enabled", HookName(Hook(k)), b->DebugName()));
+            if (b->type_->frame[k] != l.entries[i].fn)
+                say(fmt::format("{} list: {} is listed with another class's hook", HookName(Hook(k)), b->DebugName()));
+        }
+        for (const HookEntry& e : l.pending)
+            if (e.b->listIndex_[k] != -2)
+                say(fmt::format("{} list: {} waits to join but records {}", HookName(Hook(k)), e.b->DebugName(),
+                                e.b->listIndex_[k]));
     }
-    invokes_.push_back({owner.Handle(), std::string(op), time.time + std::max(delay, 0.0f), rate > 0 ? rate : -1});
-}
 
-void World::CancelInvokes(const Behaviour& owner, std::string_view op) {
-    if (invokes_.empty()) return;
-    ObjectHandle h = owner.Handle();
-    std::erase_if(invokes_, [&](const Invocation& i) { return i.owner == h && (op.empty() || i.op == op); });
-}
+    scheduler_->Validate(problems);
 
-bool World::HasInvoke(const Behaviour& owner, std::string_view op) const {
-    ObjectHandle h = owner.Handle();
-    return std::any_of(invokes_.begin(), invokes_.end(),
-                       [&](const Invocation& i) { return i.owner == h && (op.empty() || i.op == op); });
-}
-
-void World::RunInvokes() {
-    // Calls added while running wait for the next frame.
-    size_t n = invokes_.size();
-    for (size_t i = 0; i < n && i < invokes_.size();) {
-        Invocation inv = invokes_[i];
-        auto* b = static_cast<Behaviour*>(inv.owner.Get());
-        if (!b) {
-            invokes_.erase(invokes_.begin() + i);
-            --n;
-            continue;
+    auto checkScene = [&](const Scene& s) {
+        std::vector<const Entity*> stack;
+        for (const Entity* r : s.Roots()) {
+            if (r->scene_ != &s) say(fmt::format("'{}' is a root of scene '{}' but names another", r->name, s.Name()));
+            if (r->transform_->parent_) say(fmt::format("root '{}' of scene '{}' has a parent", r->name, s.Name()));
+            stack.push_back(r);
         }
-        if (time.time < inv.due || !b->entity_->activeInHierarchy_) {
-            ++i;
-            continue;
-        }
-        if (inv.rate < 0) {
-            invokes_.erase(invokes_.begin() + i);
-            --n;
-        } else {
-            invokes_[i].due += inv.rate;
-            ++i;
-        }
-        if (const OpInfo* op = b->type_->FindOp(inv.op)) {
-            try {
-                op->call(b, Value{});
-            } catch (const std::exception& e) {
-                ReportError(b, inv.op, e);
+        while (!stack.empty()) {
+            const Entity* e = stack.back();
+            stack.pop_back();
+            if (e->Handle().Get() != e) say(fmt::format("'{}' is in a scene but its handle reads another object", e->name));
+            if (e->scene_ != &s) say(fmt::format("'{}' is in scene '{}' but names another", e->name, s.Name()));
+            for (const Component* c : e->components_) {
+                if (c->entity_ != e) say(fmt::format("a component of '{}' names another object", e->name));
+                if (c->Handle().Get() != c) say(fmt::format("a component of '{}' has a stale handle", e->name));
+            }
+            const Transform* p = e->transform_->parent_;
+            if (!e->IsDestroying()) {
+                bool should = e->activeSelf_ && s.IsLive() && (!p || p->entity().activeInHierarchy_);
+                if (should != e->activeInHierarchy_)
+                    say(fmt::format("'{}' is {} in the hierarchy but should be {}", e->name,
+                                    e->activeInHierarchy_ ? "active" : "inactive", should ? "active" : "inactive"));
+            }
+            for (const Transform* c : e->transform_->children_) {
+                if (c->parent_ != e->transform_)
+                    say(fmt::format("'{}' is a child of '{}' but names another parent", c->entity().name, e->name));
+                stack.push_back(&c->entity());
             }
         }
-    }
-}
-
-// --- shorthands ------------------------------------------------------------------------------
-
-Entity* CreateEntity(std::string name) { return World::Current().CreateEntity(std::move(name)); }
-void Destroy(Object* obj, float delay) { World::Current().Destroy(obj, delay); }
-void DestroyImmediate(Object* obj) { World::Current().DestroyImmediate(obj); }
-void DontDestroyOnLoad(Entity* e) { World::Current().DontDestroyOnLoad(e); }
-
-Entity* Instantiate(const Entity& original) {
-    World& w = World::Current();
-    Scene* s = w.Scenes().ActiveScene();
-    if (!s) s = w.Scenes().CreateScene("Untitled");
-    Entity* e = CloneTree(original, *s, nullptr);
-    if (e) w.Activate(*e);
-    return e;
-}
-
-Entity* Instantiate(const Entity& original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-    World& w = World::Current();
-    Scene* s = parent ? parent->entity().GetScene() : w.Scenes().ActiveScene();
-    if (!s) s = w.Scenes().CreateScene("Untitled");
-    Entity* e = CloneTree(original, *s, parent);
-    if (!e) return nullptr;
-    e->transform().SetPosition(position);
-    e->transform().SetRotation(rotation);
-    w.Activate(*e);
-    return e;
-}
-
-Entity* Instantiate(const Entity& original, Transform* parent, bool worldPositionStays) {
-    World& w = World::Current();
-    Scene* s = parent ? parent->entity().GetScene() : w.Scenes().ActiveScene();
-    if (!s) s = w.Scenes().CreateScene("Untitled");
-    Vector3 p = original.transform().Position();
-    Quaternion q = original.transform().Rotation();
-    Entity* e = CloneTree(original, *s, parent);
-    if (!e) return nullptr;
-    if (worldPositionStays) {
-        e->transform().SetPosition(p);
-        e->transform().SetRotation(q);
-    }
-    w.Activate(*e);
-    return e;
-}
-
-std::vector<Entity*> AllEntities() {
-    std::vector<Entity*> out;
-    World& w = World::Current();
-    auto walk = [&](auto& self, Entity& e) -> void {
-        if (e.IsDestroying()) return;
-        out.push_back(&e);
-        for (Transform* c : e.transform().Children()) self(self, c->entity());
     };
-    auto scene = [&](Scene& s) {
-        for (Entity* r : s.Roots()) walk(walk, *r);
-    };
-    for (auto& s : w.Scenes().Loaded()) scene(*s);
-    scene(w.Scenes().Persistent());
-    return out;
-}
+    for (auto& s : scenes_->Loaded()) checkScene(*s);
+    checkScene(scenes_->Persistent());
 
-Entity* Find(std::string_view nameOrPath) {
-    if (nameOrPath.empty()) return nullptr;
-    World& w = World::Current();
-    bool rootOnly = nameOrPath[0] == '/';
-    if (rootOnly) nameOrPath.remove_prefix(1);
-    size_t slash = nameOrPath.find('/');
-    if (slash == std::string_view::npos && !rootOnly) {
-        for (Entity* e : AllEntities())
-            if (e->ActiveInHierarchy() && e->name == nameOrPath) return e;
-        return nullptr;
+    const auto& table = detail::ObjectTable::Get();
+    for (size_t i = 1; i < table.slots.size(); ++i) {
+        const Object* o = table.slots[i].ptr;
+        if (o && o->index_ != i) say(fmt::format("handle slot {} holds an object that records slot {}", i, o->index_));
     }
-    std::string_view first = nameOrPath.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
-    auto inScene = [&](Scene& s) -> Entity* {
-        for (Entity* r : s.Roots()) {
-            if (r->name != first || r->IsDestroying()) continue;
-            Entity* e = rest.empty() ? r : (r->transform().Find(rest) ? &r->transform().Find(rest)->entity() : nullptr);
-            if (e && e->ActiveInHierarchy()) return e;
-        }
-        return nullptr;
-    };
-    for (auto& s : w.Scenes().Loaded())
-        if (Entity* e = inScene(*s)) return e;
-    return inScene(w.Scenes().Persistent());
-}
+    for (uint32_t i : table.freeList)
+        if (i == 0 || i >= table.slots.size() || table.slots[i].ptr)
+            say(fmt::format("handle slot {} is free but holds an object", i));
 
-Entity* FindWithTag(std::string_view tag) {
-    for (Entity* e : AllEntities())
-        if (e->ActiveInHierarchy() && e->tag == tag) return e;
-    return nullptr;
-}
-
-std::vector<Entity*> FindEntitiesWithTag(std::string_view tag) {
-    std::vector<Entity*> out;
-    for (Entity* e : AllEntities())
-        if (e->ActiveInHierarchy() && e->tag == tag) out.push_back(e);
-    return out;
+    for (const std::string& p : problems) Log::Errorf("World::Validate: {}", p);
+    return problems.empty();
 }
 
 }  // namespace engine

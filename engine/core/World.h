@@ -13,7 +13,9 @@
 namespace engine {
 
 class Scene;
+class SceneHost;
 class SceneManager;
+class Scheduler;
 
 // A module of the engine that takes part in the frame loop. Created on first use by World::Get.
 class Subsystem {
@@ -45,22 +47,6 @@ int SubsystemIndex() {
 
 enum class ClockMode { Virtual, RealTime };
 
-struct RoutineRecord {
-    uint64_t id = 0;
-    ObjectHandle owner;
-    std::string name;
-    Routine::Handle handle;
-    RoutineRecord* waiter = nullptr;   // the routine that awaits this one
-    RoutineRecord* child = nullptr;    // the routine this one awaits
-    bool childDone = false;
-    bool finished = false;
-    WaitKind wait = WaitKind::None;
-    float untilTime = 0;
-    double untilReal = 0;
-    int64_t suspendFrame = 0;
-    int64_t suspendFixed = 0;
-};
-
 // One running engine: time, scenes, the per-frame lists, routines, delayed calls and
 // the subsystems. Everything happens on the thread that steps it.
 class World {
@@ -82,7 +68,9 @@ public:
     float VirtualFrameTime() const { return virtualFrameTime_; }
 
     TimeState time;
-    SceneManager& Scenes() { return *scenes_; }
+    // The scene module's manager (defined there: the core reaches scenes through Host()).
+    SceneManager& Scenes();
+    SceneHost& Host() { return *scenes_; }
 
     template <class T>
     T& Get() {
@@ -112,6 +100,10 @@ public:
     // Quit asks the loop's owner to stop after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+
+    // Checks the world's own bookkeeping (hook lists, routine links, object tree, handle slots);
+    // logs a line per problem. Tests call it after structural changes.
+    bool Validate() const;
 
     // The hook, routine and message dispatchers route errors here: one line, that call ends.
     static void ReportError(const Object* where, std::string_view during, const std::exception& e);
@@ -154,12 +146,6 @@ private:
         bool iterating = false;
         bool holes = false;
     };
-    struct Invocation {
-        ObjectHandle owner;
-        std::string op;
-        float due;
-        float rate;  // < 0: once
-    };
     struct DelayedDestroy {
         ObjectHandle target;
         float due;
@@ -170,25 +156,18 @@ private:
     void RemoveFromList(int list, Behaviour& b);
     void RunList(int list, Hook hook);
     void RunFixedSteps();
-    void ResumeRoutines(bool endOfFrame, bool fixedStep);
-    bool Resume(RoutineRecord& r);
-    void FinishRoutine(RoutineRecord& r);
-    void KillRoutine(RoutineRecord& r);
+    const std::vector<Subsystem*>& PhaseOrder();
     void ForgetBehaviour(Behaviour& b);
-    void RunInvokes();
     void SetActiveInHierarchy(Entity& e, bool on, std::vector<Entity*>& changed);
 
-    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<SceneHost> scenes_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<Subsystem*> order_;  // by Order(), for every phase
+    bool orderDirty_ = false;
     std::vector<Subsystem*> bySlot_;
     HookList lists_[kFrameHookCount];
     std::vector<ObjectHandle> startQueue_;  // handles: a queued behaviour may go first
-    std::vector<std::unique_ptr<RoutineRecord>> routines_;
-    std::vector<std::unique_ptr<RoutineRecord>> newRoutines_;
-    RoutineRecord* currentRoutine_ = nullptr;
-    int routinePass_ = 0;
-    uint64_t nextRoutineId_ = 0;
-    std::vector<Invocation> invokes_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<Object>> graveyard_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/net/RoomClient.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

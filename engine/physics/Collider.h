@@ -6,7 +6,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include "engine/core/Entity.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -13,7 +13,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/reflect/LoadContext.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -217,6 +216,9 @@ template <class T>
 struct FieldTraits<std::vector<T>> : ListTraits<std::vector<T>, T> {};
 template <class T>
 struct FieldTraits<List<T>> : ListTraits<List<T>, T> {};
+
+template <class S>
+class RecordBuilder;
 
 template <class S>
 concept Record = requires(RecordBuilder<S>& b) { S::Reflect(b); };

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
-#include "engine/scene/Templates.h"
+#include "engine/core/SceneHost.h"
 
 namespace engine {
 
@@ -56,7 +56,7 @@ void LoadContext::ResolveRefs() {
 Entity* LoadContext::Template(std::string_view name) {
     World* w = world ? world : World::CurrentOrNull();
     if (!w) return nullptr;
-    Entity* e = w->Get<TemplateStore>().Find(name);
+    Entity* e = w->Host().FindTemplate(name);
     if (!e) Error(fmt::format("no template named '{}'", name));
     return e;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // What a class header needs to say what the scene data can see: REFLECT, RECORD, FIELD, OP and
-// NOT_A_HOOK. The builders' members are only declared here; the class's source file includes
-// engine/reflect/Register.h, whose REGISTER instantiates them, so a header stays light.
+// NOT_A_HOOK, without the JSON reader. The bodies of REFLECT and RECORD only call the builders;
+// REGISTER(T) in the class's source file instantiates them there, once per class.
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/FieldKinds.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -52,7 +55,7 @@ private:
 //   struct PosSave : Behaviour { float x = 0; REFLECT(PosSave) { c.FIELD(x); } };
 #define REFLECT(T)                                 \
 public:                                            \
-    using Self = T;                                \
+    using Self [[maybe_unused]] = T;               \
     friend struct ::engine::HookAccess;            \
     static const ::engine::TypeInfo& StaticType(); \
     static void Reflect([[maybe_unused]] ::engine::ClassBuilder<T>& c)
@@ -61,11 +64,14 @@ public:                                            \
 #define OP(m) Op(#m, &Self::m)
 
 // Gives a record its field list: `struct Waypoint { Ref<Entity> gameObject; RECORD(Waypoint) { c.FIELD(gameObject); } };`
-#define RECORD(T)   \
-    using Self = T; \
+#define RECORD(T)                    \
+    using Self [[maybe_unused]] = T; \
     static void Reflect([[maybe_unused]] ::engine::RecordBuilder<T>& c)
 
 // Inside a class: says that a member named like an engine hook (engine/reflect/Hooks.inc) but
 // shaped otherwise is on purpose an operation reached by name only, never called as the hook.
 //   void OnPointerEnter();  NOT_A_HOOK(OnPointerEnter);
 #define NOT_A_HOOK(H) using engine_not_a_hook_##H = void
+
+// The builders' members need no JSON reader either, so REGISTER works wherever REFLECT does.
+#include "engine/reflect/Register.h"

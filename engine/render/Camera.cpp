@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "engine/math/Plane.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/math/Color.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/math/Color.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {

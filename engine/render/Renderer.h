@@ -7,7 +7,7 @@
 #include "engine/core/Entity.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Rect.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 

@@ -6,50 +6,24 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneHost.h"
 
 namespace engine {
 
 class Entity;
+class Transform;
 class World;
-
-// A loaded scene: its name, build index and root objects in order.
-class Scene {
-public:
-    const std::string& Name() const { return name_; }
-    const std::string& Path() const { return path_; }
-    int BuildIndex() const { return buildIndex_; }
-    bool IsLoaded() const { return loaded_; }
-    const std::vector<Entity*>& Roots() const { return roots_; }
-    int RootCount() const { return int(roots_.size()); }
-    World& world() const { return *world_; }
-    // Objects of live scenes run; the template store's holding scene does not.
-    bool IsLive() const { return live_; }
-
-private:
-    friend class SceneManager;
-    friend class SceneLoader;
-    friend class World;
-    friend class Entity;
-    friend class Transform;
-    friend class TemplateStore;
-    World* world_ = nullptr;
-    std::string name_;
-    std::string path_;
-    int buildIndex_ = -1;
-    std::vector<Entity*> roots_;
-    bool loaded_ = false;
-    bool live_ = true;
-};
 
 enum class LoadMode { Single, Additive };
 
 class SceneOperation;
 
 // Loads and unloads scenes by name or build index. Loads take effect at the end of the frame.
-class SceneManager {
+class SceneManager : public SceneHost {
 public:
     explicit SceneManager(World& world);
-    ~SceneManager();
+    ~SceneManager() override;
 
     void LoadScene(std::string_view name, LoadMode mode = LoadMode::Single);
     void LoadScene(int buildIndex, LoadMode mode = LoadMode::Single);
@@ -64,15 +38,15 @@ public:
     Scene* LoadJsonNow(std::string_view text, std::string_view name, LoadMode mode = LoadMode::Single);
     bool UnloadNow(Scene* scene);
 
-    Scene* ActiveScene() const { return active_; }
+    Scene* ActiveScene() const override { return active_; }
     bool SetActiveScene(Scene* scene);
     Scene* GetSceneByName(std::string_view name) const;
     Scene* GetSceneByBuildIndex(int index) const;
     int SceneCount() const { return int(scenes_.size()); }
     Scene* GetSceneAt(int i) const;
-    const std::vector<std::unique_ptr<Scene>>& Loaded() const { return scenes_; }
+    const std::vector<std::unique_ptr<Scene>>& Loaded() const override { return scenes_; }
     // Holds the objects marked to survive scene loads.
-    Scene& Persistent();
+    Scene& Persistent() override;
     // Loads requested or under way.
     bool Busy() const;
 
@@ -82,14 +56,18 @@ public:
     Event<Scene&> sceneUnloaded;
     Event<Scene*, Scene*> activeSceneChanged;
 
-    void EndOfFrame();
-    void UnloadAll();
+    void EndOfFrame() override;
+    void UnloadAll() override;
     // A new empty scene (for objects made from code).
-    Scene* CreateScene(std::string_view name);
+    Scene* CreateScene(std::string_view name) override;
+    Entity* Clone(const Entity& original, Scene& scene, Transform* parent) override;
+    Entity* FindTemplate(std::string_view name) override;
 
 private:
     struct Request;
     Scene* Finish(std::unique_ptr<Scene> scene, LoadMode mode);
+    // Error lines name `file`.
+    Scene* LoadTextNow(std::string_view text, std::string_view name, const std::string& file, LoadMode mode);
     void Unload(Scene* scene);
     bool ResolveName(std::string_view name, std::string& path, int& index) const;
 

@@ -16,14 +16,45 @@ SceneLoader::SceneLoader(World& world, std::string file) : world_(world) {
     ctx_.world = &world;
 }
 
+namespace {
+// The reader names the token of a number it cannot hold but not where it is: find it.
+std::string PlaceOf(std::string_view text, std::string_view what) {
+    size_t q = what.find("parsing '");
+    if (q == std::string_view::npos) return {};
+    std::string_view token = what.substr(q + 9);
+    token = token.substr(0, token.find('\''));
+    size_t at = token.empty() ? std::string_view::npos : text.find(token);
+    if (at == std::string_view::npos) return {};
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return fmt::format(" at line {}, column {}", line, column);
+}
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t; t = t->Parent()) ++d;
+    return d;
+}
+}  // namespace
+
 bool SceneLoader::Parse(std::string_view text, const std::string& file, json& out) {
     try {
         out = json::parse(text);
         return true;
     } catch (const json::parse_error& e) {
         Log::Errorf("{}: the file is not valid JSON ({})", file, e.what());
-        return false;
+    } catch (const json::exception& e) {
+        Log::Errorf("{}: the file is not valid JSON ({}{})", file, e.what(), PlaceOf(text, e.what()));
     }
+    out = json();
+    return false;
 }
 
 namespace {
@@ -53,7 +84,7 @@ std::vector<Entity*> SceneLoader::LoadScene(const json& doc, Scene& scene) {
         return roots;
     }
     for (const json& obj : doc["objects"])
-        if (Entity* e = Object(obj, scene, nullptr)) roots.push_back(e);
+        if (Entity* e = Object(obj, scene, nullptr, 1)) roots.push_back(e);
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (it.key() == "objects" || it.key() == "comment") continue;
         bool known = false;
@@ -62,7 +93,11 @@ std::vector<Entity*> SceneLoader::LoadScene(const json& doc, Scene& scene) {
                 known = true;
                 ctx_.object.clear();
                 ctx_.field = key;
-                reader(*it, scene, ctx_);
+                try {
+                    reader(*it, scene, ctx_);
+                } catch (const json::exception& e) {
+                    ctx_.Error(e.what());
+                }
                 ctx_.field.clear();
             }
         if (!known) ctx_.Error("unknown top-level key '" + it.key() + "'");
@@ -71,10 +106,10 @@ std::vector<Entity*> SceneLoader::LoadScene(const json& doc, Scene& scene) {
 }
 
 Entity* SceneLoader::LoadObject(const json& obj, Scene& scene, Transform* parent) {
-    return Object(obj, scene, parent);
+    return Object(obj, scene, parent, Depth(parent) + 1);
 }
 
-Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
+Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent, int depth) {
     if (!obj.is_object()) {
         ctx_.Error("an object must be a JSON object");
         return nullptr;
@@ -84,6 +119,11 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
     auto nameIt = obj.find("name");
     auto templateIt = obj.find("template");
     std::string name = nameIt != obj.end() && nameIt->is_string() ? nameIt->get<std::string>() : "";
+    if (depth > kMaxTreeDepth) {
+        ctx_.Error(fmt::format("objects are nested deeper than {} levels; '{}' and its children are left out",
+                               kMaxTreeDepth, name));
+        return nullptr;
+    }
     Entity* e = nullptr;
     if (templateIt != obj.end()) {
         ctx_.objectEntity = nullptr;
@@ -97,6 +137,12 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
             return nullptr;
         }
         e = CloneTree(*source, scene, parent);
+        if (!e) {
+            ctx_.Error("the template instance would be nested too deep; the object is left out");
+            ctx_.object = outerObject;
+            ctx_.objectEntity = outerEntity;
+            return nullptr;
+        }
         if (!name.empty()) e->name = std::move(name);
     } else {
         e = world_.NewEntity(name.empty() ? std::string("GameObject") : std::move(name), &scene, parent);
@@ -104,6 +150,11 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
     ctx_.objectEntity = e;
     ctx_.component.clear();
     ctx_.field.clear();
+    if (nameIt != obj.end() && !nameIt->is_string()) {
+        ctx_.field = "name";
+        ctx_.Error("a name is a string; the object keeps its default name");
+        ctx_.field.clear();
+    }
 
     // One pass over the keys; the transform is set once at the end.
     Transform& t = e->transform();
@@ -117,8 +168,9 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
         switch (key[0]) {
         case 'i':
             if (key == "id") {
-                if (v.is_number_integer()) ctx_.AddId(v.get<int>(), e);
-                else ctx_.Error("an id is a whole number");
+                ctx_.field = key;
+                if (int id = 0; ReadId(v, id)) ctx_.AddId(id, e);
+                ctx_.field.clear();
                 continue;
             }
             break;
@@ -140,11 +192,15 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
             break;
         case 'l':
             if (key == "layer") {
-                int layer = -1;
-                if (v.is_number_integer()) layer = v.get<int>();
+                // read wide: 2^32 + 3 is not layer 3
+                long long layer = -1;
+                if (v.is_number_unsigned()) layer = v.get<uint64_t>() > 31 ? -1 : (long long)v.get<uint64_t>();
+                else if (v.is_number_integer()) layer = v.get<long long>();
                 else if (v.is_string()) layer = Content::NameToLayer(v.get<std::string>());
+                ctx_.field = key;
                 if (layer < 0 || layer > 31) ctx_.Error("the layer must be 0-31 or a layer name");
-                else e->layer_ = layer;
+                else e->layer_ = int(layer);
+                ctx_.field.clear();
                 continue;
             }
             break;
@@ -157,7 +213,13 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
             break;
         case 's':
             if (key == "static") {
-                if (v.is_boolean()) e->isStatic = v.get<bool>();
+                if (v.is_boolean()) {
+                    e->isStatic = v.get<bool>();
+                } else {
+                    ctx_.field = key;
+                    ctx_.Error("static is true or false");
+                    ctx_.field.clear();
+                }
                 continue;
             }
             if (key == "scale") {
@@ -209,7 +271,7 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
     }
     if (children) {
         if (children->is_array()) {
-            for (const json& c : *children) Object(c, scene, &e->transform());
+            for (const json& c : *children) Object(c, scene, &e->transform(), depth + 1);
         } else {
             ctx_.objectEntity = e;
             ctx_.Error("children is a list");
@@ -219,6 +281,21 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent) {
     ctx_.objectEntity = outerEntity;
     ctx_.component.clear();
     return e;
+}
+
+bool SceneLoader::ReadId(const json& v, int& id) {
+    // read wide: 2^32 + 3 is not id 3
+    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= INT32_MIN &&
+        v.get<long long>() <= INT32_MAX) {
+        id = int(v.get<long long>());
+        return true;
+    }
+    if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(INT32_MAX)) {
+        id = int(v.get<uint64_t>());
+        return true;
+    }
+    ctx_.Error(v.is_number_integer() ? "the id is out of range" : "an id is a whole number");
+    return false;
 }
 
 void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting) {
@@ -264,8 +341,9 @@ void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting)
             e.components_.push_back(comp);
         }
         if (c.contains("id")) {
-            if (c["id"].is_number_integer()) ctx_.AddId(c["id"].get<int>(), comp);
-            else ctx_.Error("an id is a whole number");
+            ctx_.field = "id";
+            if (int id = 0; ReadId(c["id"], id)) ctx_.AddId(id, comp);
+            ctx_.field.clear();
         }
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
@@ -282,7 +360,11 @@ void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting)
                 ctx_.Error("unknown field");
                 continue;
             }
-            f->access->Load(comp, *it, ctx_);
+            try {
+                f->access->Load(comp, *it, ctx_);
+            } catch (const json::exception& ex) {
+                ctx_.Error(ex.what());
+            }
         }
         ctx_.field.clear();
     }
@@ -339,6 +421,23 @@ void CloneContext::SetActiveFlag(Entity& e, bool on) { e.activeSelf_ = on; }
 
 Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent) {
     World& w = scene.world();
+    int below = 0;
+    {
+        // the copy's own depth, walked without recursion
+        std::vector<std::pair<const Transform*, int>> stack{{&original.transform(), 1}};
+        while (!stack.empty()) {
+            auto [t, d] = stack.back();
+            stack.pop_back();
+            below = std::max(below, d);
+            if (below + Depth(parent) > kMaxTreeDepth) break;
+            for (const Transform* c : t->Children()) stack.push_back({c, d + 1});
+        }
+    }
+    if (below + Depth(parent) > kMaxTreeDepth) {
+        Log::Errorf("A copy of '{}' would be nested deeper than {} levels; it is not made", original.name,
+                    kMaxTreeDepth);
+        return nullptr;
+    }
     CloneContext ctx;
     ctx.Reserve(64);
     std::vector<Pair> pairs;

@@ -13,6 +13,10 @@ class Scene;
 class World;
 class Transform;
 
+// Objects nested deeper than this in a file are refused (with one line) and so are copies that
+// would reach deeper: far above any real scene, far below what the stack holds.
+constexpr int kMaxTreeDepth = 256;
+
 // Builds objects from scene data in two passes: create everything, set fields and resolve
 // references; the caller then runs creation hooks.
 class SceneLoader {
@@ -33,12 +37,14 @@ public:
     static void RegisterSection(const char* key, SectionReader reader, void (*reset)() = nullptr);
     static void ResetSections();
 
-    // Parses JSON text; a syntax error is a log line with the file and position.
+    // Parses JSON text; any error of the reader (syntax, a number out of range) is one log line
+    // with the file and position.
     static bool Parse(std::string_view text, const std::string& file, nlohmann::json& out);
 
 private:
-    Entity* Object(const nlohmann::json& obj, Scene& scene, Transform* parent);
+    Entity* Object(const nlohmann::json& obj, Scene& scene, Transform* parent, int depth);
     void Components(Entity& e, const nlohmann::json& list, bool overrideExisting);
+    bool ReadId(const nlohmann::json& v, int& id);
 
     World& world_;
     LoadContext ctx_;

@@ -8,6 +8,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/Templates.h"
 
 namespace engine {
 
@@ -34,6 +35,22 @@ public:
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 SceneManager::~SceneManager() = default;
+
+namespace {
+// Linked in whole with the scene module: every world made from then on gets a manager.
+[[maybe_unused]] const bool g_hostMaker = [] {
+    SceneHost::SetMaker([](World& w) -> std::unique_ptr<SceneHost> { return std::make_unique<SceneManager>(w); });
+    return true;
+}();
+}  // namespace
+
+SceneManager& World::Scenes() { return static_cast<SceneManager&>(Host()); }
+
+Entity* SceneManager::Clone(const Entity& original, Scene& scene, Transform* parent) {
+    return CloneTree(original, scene, parent);
+}
+
+Entity* SceneManager::FindTemplate(std::string_view name) { return world_.Get<TemplateStore>().Find(name); }
 
 Scene& SceneManager::Persistent() {
     if (!persistent_) {
@@ -233,8 +250,11 @@ void SceneManager::UnloadAll() {
 }
 
 Scene* SceneManager::LoadJsonNow(std::string_view text, std::string_view name, LoadMode mode) {
+    return LoadTextNow(text, name, std::string(name), mode);
+}
+
+Scene* SceneManager::LoadTextNow(std::string_view text, std::string_view name, const std::string& file, LoadMode mode) {
     json doc;
-    std::string file = std::string(name);
     if (!SceneLoader::Parse(text, file, doc)) return nullptr;
     if (mode == LoadMode::Single) {
         while (!scenes_.empty()) Unload(scenes_.back().get());
@@ -258,7 +278,7 @@ Scene* SceneManager::LoadFileNow(const std::string& path, LoadMode mode) {
         return nullptr;
     }
     std::string name = std::filesystem::path(path).stem().string();
-    Scene* s = LoadJsonNow(text, name, mode);
+    Scene* s = LoadTextNow(text, name, path, mode);
     if (s) s->path_ = path;
     return s;
 }

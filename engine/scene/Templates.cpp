@@ -46,10 +46,12 @@ Entity* TemplateStore::Find(std::string_view name) {
     std::ifstream in(*path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    loading_[key] = true;
-    Entity* e = AddFromJson(key, ss.str(), *path);
-    loading_[key] = false;
-    return e;
+    // Cleared however the load ends, so that a failed load is not taken for a loop next time.
+    struct Loading {
+        bool& flag;
+        ~Loading() { flag = false; }
+    } guard{loading_[key] = true};
+    return AddFromJson(key, ss.str(), *path);
 }
 
 Entity* TemplateStore::AddFromJson(std::string_view name, std::string_view text, const std::string& file) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Register.h"
 #include "engine/scene/Content.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Assets.h"
 
 namespace engine {

@@ -379,9 +379,9 @@ public:
         CallArg("onupdate", r.onUpdate);
         CallArg("oncomplete", r.onComplete);
         if (const TweenArg* v = a_.Find("onupdate")) {
-            if (auto* f = std::get_if<TweenArg::FloatCallback>(&v->Get())) r.onFloat = *f;
-            else if (auto* f = std::get_if<TweenArg::VectorCallback>(&v->Get())) r.onVector = *f;
-            else if (auto* f = std::get_if<TweenArg::ColorCallback>(&v->Get())) r.onColor = *f;
+            if (auto* onFloat = std::get_if<TweenArg::FloatCallback>(&v->Get())) r.onFloat = *onFloat;
+            else if (auto* onVector = std::get_if<TweenArg::VectorCallback>(&v->Get())) r.onVector = *onVector;
+            else if (auto* onColor = std::get_if<TweenArg::ColorCallback>(&v->Get())) r.onColor = *onColor;
             else if (!std::holds_alternative<std::string>(v->Get()) &&
                      !std::holds_alternative<TweenArg::Callback>(v->Get()))
                 Bad("onupdate", "an operation name or a function");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 

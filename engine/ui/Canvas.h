@@ -4,7 +4,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/math/Rect.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 
 namespace engine {

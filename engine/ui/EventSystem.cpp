@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/InputModules.h"

@@ -1,5 +1,7 @@
 #include "engine/ui/EventTrigger.h"
 
+#include "engine/reflect/Register.h"
+
 namespace engine {
 
 REGISTER(EventTrigger);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/EventHook.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Light.h"     // TextAnchor, FontStyle
 #include "engine/render/Renderer.h"  // Sprite
 #include "engine/render/Texture.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/Register.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/math/Vector2.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Light.h"  // TextAnchor
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {

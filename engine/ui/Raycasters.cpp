@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

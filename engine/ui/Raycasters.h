@@ -5,7 +5,7 @@
 #include "engine/core/Entity.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {

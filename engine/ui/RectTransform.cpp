@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/math/Plane.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"

@@ -3,7 +3,7 @@
 
 #include "engine/core/EventHook.h"
 #include "engine/math/Color.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

@@ -1,5 +1,7 @@
 #include "games/template/PlayerControllerMoney.h"
 
+#include "engine/reflect/Register.h"
+
 namespace park {
 
 REGISTER(PlayerControllerMoney);

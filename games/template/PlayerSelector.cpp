@@ -1,5 +1,6 @@
 #include "games/template/PlayerSelector.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/settings/Settings.h"
 
 namespace park {

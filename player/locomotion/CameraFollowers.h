@@ -2,7 +2,7 @@
 // Cameras that follow or circle: a damped chase camera, an orbit around the world origin, and a
 // tilt driven by the mouse.
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

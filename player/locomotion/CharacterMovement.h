@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 
 namespace park {

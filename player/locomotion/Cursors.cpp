@@ -1,6 +1,7 @@
 #include "player/locomotion/Cursors.h"
 
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 

@@ -1,6 +1,7 @@
 #include "player/locomotion/GenericMoveCamera.h"
 
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 
 namespace park::Assets::Ombrevik::Camera::Utilities {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Vector2.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 
 namespace park::Assets::Ombrevik::Camera::Utilities {

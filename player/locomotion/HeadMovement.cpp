@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Format.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Register.h"
 
 namespace park {
 

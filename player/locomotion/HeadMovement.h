@@ -2,7 +2,7 @@
 // Small behaviours that move a vehicle or an object from the head's pose or the keyboard, and a
 // few scene-wide switches.
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/net/Network.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
 
 namespace park {

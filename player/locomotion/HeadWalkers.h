@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

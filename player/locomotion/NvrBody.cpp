@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
 
 namespace park {

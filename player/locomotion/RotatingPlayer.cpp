@@ -1,5 +1,7 @@
 #include "player/locomotion/RotatingPlayer.h"
 
+#include "engine/reflect/Register.h"
+
 namespace park {
 
 REGISTER(RotatingPlayer);

@@ -3,7 +3,7 @@
 // object at the head. Runs on the physics step.
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

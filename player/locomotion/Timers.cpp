@@ -1,5 +1,7 @@
 #include "player/locomotion/Timers.h"
 
+#include "engine/reflect/Register.h"
+
 namespace park {
 
 REGISTER(HIDE_TIMER);

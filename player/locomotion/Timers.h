@@ -3,7 +3,7 @@
 // count only while their object is active, and once run out they act again every frame, so an
 // object another behaviour flipped back meanwhile is put right again.
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

@@ -1,6 +1,7 @@
 #include "player/locomotion/Toggles.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Register.h"
 
 namespace park {
 

@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/physics/Collider.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

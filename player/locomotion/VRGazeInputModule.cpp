@@ -1,6 +1,7 @@
 #include "player/locomotion/VRGazeInputModule.h"
 
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
 

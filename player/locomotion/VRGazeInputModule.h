@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/InputModules.h"
 

@@ -7,7 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Graphic.h"
 
 namespace park {

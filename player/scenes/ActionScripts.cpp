@@ -1,5 +1,7 @@
 #include "player/scenes/ActionScripts.h"
 
+#include "engine/reflect/Register.h"
+
 namespace park {
 
 REGISTER(ACTION_HIDE_QUON);

@@ -2,7 +2,7 @@
 // Scripts whose one operation a by-name message of the scene data calls (a gaze timer's
 // function name, an animation event). The names are the scene data's, case included.
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

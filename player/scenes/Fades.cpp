@@ -1,5 +1,6 @@
 #include "player/scenes/Fades.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/render/Renderer.h"
 
 namespace park {

@@ -3,7 +3,7 @@
 // objects sharing the material keep theirs.
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

@@ -1,5 +1,6 @@
 #include "player/scenes/LoadButtons.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"

@@ -1,5 +1,6 @@
 #include "player/scenes/Loaders.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/scene/Scene.h"
 
 namespace park {

@@ -1,5 +1,6 @@
 #include "player/scenes/NamedScripts.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Application.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Register.h"
 #include "engine/scene/Scene.h"
 
 namespace park {

@@ -10,7 +10,7 @@
 
 #include "engine/core/EventHook.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

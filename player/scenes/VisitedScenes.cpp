@@ -1,5 +1,6 @@
 #include "player/scenes/VisitedScenes.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/services/Dialogue.h"
 #include "engine/settings/Settings.h"
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/Register.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Application.h"
 

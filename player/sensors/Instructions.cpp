@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Register.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Application.h"
 #include "player/sensors/SensorSupport.h"

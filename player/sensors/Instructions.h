@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/Register.h"
 #include "player/sensors/SensorSupport.h"
 
 namespace park {

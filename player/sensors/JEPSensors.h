@@ -2,7 +2,7 @@
 // Sensors that run lists of instruction objects: each slot is told "Execute" in list order.
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

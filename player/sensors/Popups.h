@@ -9,7 +9,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Rect.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Texture.h"
 
 namespace park {

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Routine.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "player/sensors/SensorSupport.h"
 
 namespace park {

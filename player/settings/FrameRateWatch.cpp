@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 

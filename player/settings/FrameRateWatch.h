@@ -5,7 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Gui.h"
 
 namespace park {

@@ -1,6 +1,7 @@
 #include "player/settings/QualityPresets.h"
 
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/services/Application.h"

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/Register.h"
 
 namespace park {
 

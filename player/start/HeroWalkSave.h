@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

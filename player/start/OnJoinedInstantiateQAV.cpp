@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/net/Network.h"
+#include "engine/reflect/Register.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
 #include "player/start/PlayerControllerPhoton.h"

@@ -1,5 +1,6 @@
 #include "player/start/OnlineManager.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
 #include "player/start/StartKeys.h"

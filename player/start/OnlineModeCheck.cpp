@@ -1,6 +1,7 @@
 #include "player/start/OnlineModeCheck.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Register.h"
 #include "engine/scene/Templates.h"
 #include "engine/settings/Settings.h"
 #include "player/start/PlayerControllerPhoton.h"

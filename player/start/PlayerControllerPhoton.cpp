@@ -1,6 +1,7 @@
 #include "player/start/PlayerControllerPhoton.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Register.h"
 #include "player/start/PlayerParts.h"
 #include "player/start/PosSave.h"
 #include "player/start/QAV_GameManager.h"

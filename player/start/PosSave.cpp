@@ -1,5 +1,6 @@
 #include "player/start/PosSave.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/settings/Settings.h"
 #include "player/start/StartKeys.h"
 

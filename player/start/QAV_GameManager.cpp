@@ -1,5 +1,6 @@
 #include "player/start/QAV_GameManager.h"
 
+#include "engine/reflect/Register.h"
 #include "engine/settings/Settings.h"
 
 namespace park {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Graphic.h"
 
 namespace park {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "engine/reflect/Register.h"
 
 namespace park {
 

@@ -4,7 +4,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Reflect.h"
 
 namespace park {
 using namespace engine;

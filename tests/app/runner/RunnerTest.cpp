@@ -5,12 +5,18 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "app/runner/Runner.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Assets.h"
 #include "engine/services/Application.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/EventData.h"
 
 using namespace engine;
 using namespace runner;
@@ -42,6 +48,22 @@ struct RunnerQuitter : Behaviour {
     REFLECT(RunnerQuitter) { c.FIELD(afterFrames); }
 };
 REGISTER(RunnerQuitter);
+
+// Notes each pointer event it hears with its slider's value then, for `slide`.
+struct SlideProbe : Behaviour {
+    std::vector<std::string> heard;
+    void Note(const char* what) {
+        heard.push_back(fmt::format("{} {:.2f}", what, GetComponent<Slider>()->Value()));
+    }
+    void OnPointerDown(PointerEventData&) { Note("down"); }
+    void OnBeginDrag(PointerEventData&) { Note("begin"); }
+    void OnDrag(PointerEventData&) { Note("drag"); }
+    void OnEndDrag(PointerEventData&) { Note("end"); }
+    void OnPointerUp(PointerEventData&) { Note("up"); }
+    void OnPointerClick(PointerEventData&) { Note("click"); }
+    REFLECT(SlideProbe) {}
+};
+REGISTER(SlideProbe);
 
 const std::string kFixture = VRPARK_SOURCE_DIR "/tests/fixtures/runner";
 
@@ -553,6 +575,80 @@ TEST_F(RunnerTest, ModulesAddCommandsThatRunByName) {
     r.Execute("expect runnertest no");
     EXPECT_EQ(r.Passed(), 1);
     EXPECT_EQ(r.Failures(), 1);
+}
+
+// `slide` drags a slider through the event system, on screen-space and world-space canvases.
+TEST_F(RunnerTest, SlideDragsASliderFromItsHandleToTheValue) {
+    using S = CommandResult::Status;
+    struct Case {
+        const char* line;
+        S status;
+        const char* found;  // in the message
+        const char* path;   // the slider read after a good line
+        float value;
+    } cases[] = {
+        {"slide Volume 7.5", S::Ok, "", "Volume", 7.5f},
+        {"slide Screen/Volume/Handle 0", S::Ok, "", "Volume", 0},
+        {"slide Volume 10", S::Ok, "", "Volume", 10},
+        {"slide Level -0.5", S::Ok, "", "Level", -0.5f},
+        {"slide Seek 3", S::Ok, "", "Seek", 3},
+        {"slide Wall/Seek 0.25", S::Ok, "", "Seek", 0.25f},
+        {"slide Volume 11", S::Error, "11 is outside the range 0 to 10 of 'Screen/Volume'", nullptr, 0},
+        {"slide Volume much", S::Error, "'much' is not a number", nullptr, 0},
+        {"slide Volume", S::Error, "expected an object path and a value", nullptr, 0},
+        {"slide Locked 0.5", S::Error, "the slider 'Screen/Locked' is not interactable", nullptr, 0},
+        {"slide Back 0.5", S::Error, "the slider 'Behind/Back' is behind the camera", nullptr, 0},
+        {"slide Eye 0.5", S::Error, "no slider at 'Eye' or above it", nullptr, 0},
+        {"slide Ghost 0.5", S::Error, "no object 'Ghost'", nullptr, 0},
+    };
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(r.Execute("load Sliders additive").IsOk());
+    ASSERT_TRUE(r.Execute("frames 1").IsOk());
+    for (const Case& c : cases) {
+        CommandResult res = r.Execute(c.line);
+        EXPECT_EQ(res.status, c.status) << c.line << ": " << res.message;
+        EXPECT_NE(res.message.find(c.found), std::string::npos) << c.line << ": " << res.message;
+        if (c.path) EXPECT_NEAR(Find(c.path)->GetComponent<Slider>()->Value(), c.value, 1e-3) << c.line;
+    }
+    // Down where the handle was (the value unchanged), the drag, then up; a drag is no click.
+    // The probe sits before the slider, so it hears each event before the slider acts on it.
+    EXPECT_EQ(Find("Volume")->GetComponent<SlideProbe>()->heard,
+              (std::vector<std::string>{"down 2.00", "begin 2.00", "drag 2.00", "up 7.50", "end 7.50", "down 7.50",
+                                        "begin 7.50", "drag 7.50", "up 0.00", "end 0.00", "down 0.00", "begin 0.00",
+                                        "drag 0.00", "up 10.00", "end 10.00"}));
+}
+
+TEST_F(RunnerTest, ExpectPlayingAndSilentReadTheObjectsSoundSources) {
+    using S = CommandResult::Status;
+    struct Case {
+        const char* line;
+        S status;
+        const char* found;
+    } cases[] = {
+        {"expect playing Radio", S::Ok, ""},
+        {"expect playing Radio Buzz", S::Ok, ""},
+        {"expect playing Radio Hum", S::Failed, "'Radio' has 'Hum' (silent), 'Buzz' (playing)"},
+        {"expect silent Radio", S::Failed, "'Radio' plays 'Buzz' at 0.017 s"},
+        {"expect silent Quiet", S::Ok, ""},
+        {"expect playing Quiet", S::Failed, "'Quiet' has 'Hum' (silent)"},
+        {"expect silent Mute", S::Ok, ""},
+        {"expect playing Mute", S::Failed, "'Mute' has no AudioSource"},
+        {"expect playing Ghost", S::Failed, "there is no object 'Ghost'"},
+        {"expect playing", S::Error, "wrong arguments"},
+        {"expect silent Radio Buzz", S::Error, "wrong arguments"},
+    };
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    for (const char* name : {"Hum", "Buzz"})
+        Assets::Put(typeid(AudioClip), std::string("made/") + name + ".wav", AudioClip::Create(name, 4410, 1, 44100));
+    ASSERT_TRUE(r.Execute("load Sounds additive").IsOk());
+    ASSERT_TRUE(r.Execute("frames 1").IsOk());
+    for (const Case& c : cases) {
+        CommandResult res = r.Execute(c.line);
+        EXPECT_EQ(res.status, c.status) << c.line << ": " << res.message;
+        EXPECT_NE(res.message.find(c.found), std::string::npos) << c.line << ": " << res.message;
+    }
 }
 
 TEST_F(RunnerTest, CommandLineOptions) {

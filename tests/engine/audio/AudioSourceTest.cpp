@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -211,6 +213,46 @@ TEST(AudioSource, AudioSource_PauseHoldsThePositionAndUnPauseResumes) {
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->timeSamples(), 0);
+}
+
+// Play on a paused source: where the next frame of playback starts (in samples of a 44.1 kHz
+// clip, after three frames played before the pause).
+TEST(AudioSource, AudioSource_PlayAfterPauseResumesWhereItWasHeldOrSeekedTo) {
+    struct Case {
+        const char* what;
+        std::function<void(AudioSource&)> whilePaused;
+        int resumesAt;
+    } cases[] = {
+        {"nothing else", [](AudioSource&) {}, 3 * 735},
+        {"a seek", [](AudioSource& s) { s.SetTime(0.5f); }, 22050},
+        {"a seek by samples", [](AudioSource& s) { s.SetTimeSamples(100); }, 100},
+        {"a stop", [](AudioSource& s) { s.Stop(); }, 0},
+        {"a stop and a seek", [](AudioSource& s) { s.Stop(); s.SetTime(0.25f); }, 11025},
+        {"a new clip", [](AudioSource& s) { s.clip = Constant(0.5f, 44100); }, 0},
+    };
+    for (const Case& c : cases) {
+        World w;
+        AudioSource* s = NewSource(Constant(0.5f, 44100));
+        s->Play();
+        for (int i = 0; i < 3; ++i) w.Step();
+        s->Pause();
+        w.Step();
+        c.whilePaused(*s);
+        s->Play();
+        EXPECT_TRUE(s->isPlaying()) << c.what;
+        EXPECT_EQ(s->timeSamples(), c.resumesAt) << c.what;
+        w.Step();
+        EXPECT_EQ(s->timeSamples(), c.resumesAt + 735) << c.what;
+        for (float v : Output(*s, 735)) ASSERT_FLOAT_EQ(v, 0.5f) << c.what;  // sounds again
+    }
+    // A source paused before it ever played starts at the time set meanwhile.
+    World w;
+    AudioSource* s = NewSource(Constant(0.5f, 44100));
+    s->Pause();
+    s->SetTime(0.1f);
+    s->Play();
+    EXPECT_EQ(s->timeSamples(), 4410);
+    EXPECT_TRUE(s->isPlaying());
 }
 
 TEST(AudioSource, AudioSource_ListenerPauseStopsTheClockOfSourcesThatDoNotIgnoreIt) {

@@ -21,6 +21,7 @@ TEST(Lifecycle, CreationEnableThenStartBeforeFirstUpdateInComponentOrder) {
     Calls().clear();
     w.Step();
     EXPECT_EQ(Calls(), (Strings{"a1.Start", "a2.Start", "a1.Update", "a2.Update"}));
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
@@ -41,6 +42,7 @@ TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
     a->SetActive(true);  // re-activation: enable again, no second creation or start
     w.Step();
     EXPECT_EQ(Calls(), (Strings{"a.OnEnable"}));
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Lifecycle, DisabledBehaviourIsCreatedButNotEnabledOrUpdated) {
@@ -54,6 +56,7 @@ TEST(Lifecycle, DisabledBehaviourIsCreatedButNotEnabledOrUpdated) {
     r->SetEnabled(true);
     w.Step();
     EXPECT_EQ(Calls(), (Strings{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Lifecycle, ChildOfInactiveParentStaysAsleep) {
@@ -68,6 +71,7 @@ TEST(Lifecycle, ChildOfInactiveParentStaysAsleep) {
     p->SetActive(true);
     EXPECT_TRUE(c.ActiveInHierarchy());
     EXPECT_EQ(Calls(), (Strings{"c.Awake", "c.OnEnable"}));
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
@@ -79,6 +83,7 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(Calls(), (Strings{"r.Awake", "r.OnEnable"}));  // creation runs at once, with the defaults
     w.Step();
     EXPECT_EQ(Calls().back(), "late.Update");
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Lifecycle, EmptyHooksCostNothing) {
@@ -88,6 +93,7 @@ TEST(Lifecycle, EmptyHooksCostNothing) {
     w.Step();
     EXPECT_EQ(w.BehaviourCount(Hook::Update), 1);
     EXPECT_EQ(w.BehaviourCount(Hook::LateUpdate), 1);
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Destroy, DeferredToEndOfFrameThenHandlesReadEmpty) {
@@ -108,6 +114,7 @@ TEST(Destroy, DeferredToEndOfFrameThenHandlesReadEmpty) {
     EXPECT_THROW((void)ref->label, MissingReferenceError);
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "r.OnDestroy"), 1);
     EXPECT_EQ(w.BehaviourCount(Hook::Update), 0);
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Destroy, DelayedDestroyWaitsForGameTime) {
@@ -118,6 +125,7 @@ TEST(Destroy, DelayedDestroyWaitsForGameTime) {
     EXPECT_TRUE(e);
     for (int i = 0; i < 20; ++i) w.Step();
     EXPECT_FALSE(e);
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Destroy, ImmediateDestroyEmptiesHandlesAtOnce) {
@@ -128,6 +136,7 @@ TEST(Destroy, ImmediateDestroyEmptiesHandlesAtOnce) {
     EXPECT_FALSE(r);
     EXPECT_EQ(e->GetComponent<Receiver>(), nullptr);
     w.Step();
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Destroy, SurvivesSceneLoadWhenMarked) {
@@ -140,6 +149,7 @@ TEST(Destroy, SurvivesSceneLoadWhenMarked) {
     EXPECT_TRUE(keep);
     EXPECT_FALSE(lose);
     EXPECT_EQ(Find("Keep"), keep.Get());
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(MissingReference, OneErrorLineEndsOnlyThatCallAndRetriesNextFrame) {
@@ -154,6 +164,7 @@ TEST(MissingReference, OneErrorLineEndsOnlyThatCallAndRetriesNextFrame) {
     EXPECT_EQ(log.Count("Careless"), 2);
     EXPECT_EQ(c->reached, 0);
     EXPECT_EQ(r->updates, 2);  // the other behaviours go on
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(MissingReference, ListPastItsEndThrowsLikeAHandle) {
@@ -178,6 +189,7 @@ TEST(Time, FixedStepsAccumulateInSinglePrecision) {
     for (int i = 0; i < 10; ++i) w.Step();
     EXPECT_EQ(r->fixedUpdates, before);  // no steps while time stands still
     EXPECT_FLOAT_EQ(Time::DeltaTime(), 0);
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Hierarchy, SetParentKeepsOrDropsWorldPose) {
@@ -202,6 +214,7 @@ TEST(Hierarchy, SetParentKeepsOrDropsWorldPose) {
     p->transform().SetParent(&c->transform());
     EXPECT_EQ(p->transform().Parent(), nullptr);
     EXPECT_EQ(log.Errors(), 1);
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Hierarchy, ReparentingUnderInactiveParentDisables) {
@@ -214,6 +227,7 @@ TEST(Hierarchy, ReparentingUnderInactiveParentDisables) {
     e->transform().SetParent(&off->transform());
     EXPECT_FALSE(e->ActiveInHierarchy());
     EXPECT_EQ(Calls().back(), "e.OnDisable");
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Lookup, ByNameTagPathAndType) {
@@ -228,6 +242,7 @@ TEST(Lookup, ByNameTagPathAndType) {
     EXPECT_NE(FindObjectOfType<Receiver>(), nullptr);
     EXPECT_EQ(Find("A")->GetComponentInChildren<Receiver>(), Find("C")->GetComponent<Receiver>());
     EXPECT_EQ(Find("C")->GetComponentInParent<Transform>(), &Find("C")->transform());
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Layers, OutsideTheRangeAreRefused) {
@@ -239,4 +254,18 @@ TEST(Layers, OutsideTheRangeAreRefused) {
     e->SetLayer(-1);
     EXPECT_EQ(e->Layer(), 29);
     EXPECT_EQ(log.Errors(), 2);
+    EXPECT_TRUE(w.Validate());
+}
+
+TEST(Validate, ReportsAHandleSlotThatIsFreeAndHeldAtOnce) {
+    World w;
+    Entity* e = w.CreateEntity("Held");
+    EXPECT_TRUE(w.Validate());
+    auto& table = detail::ObjectTable::Get();
+    table.freeList.push_back(e->InstanceId());
+    LogCapture log;
+    EXPECT_FALSE(w.Validate());
+    table.freeList.pop_back();
+    EXPECT_TRUE(log.Contains("is free but holds an object"));
+    EXPECT_TRUE(w.Validate());
 }

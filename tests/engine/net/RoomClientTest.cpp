@@ -375,7 +375,7 @@ TEST_P(RoomClientTest, ListenerMayCreateInsideOnJoinedRoomAndDisconnectInsideACa
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RoomClientTest, ::testing::Values("loopback", "enet"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& row) { return row.param; });
 
 }  // namespace
 }  // namespace engine::net::test

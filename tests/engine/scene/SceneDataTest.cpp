@@ -39,6 +39,7 @@ TEST(SceneData, FieldsAndReferencesByIdResolveToTheKindAsked) {
     EXPECT_FALSE(r->items[1]);
     EXPECT_NEAR(a->transform().Position().y, 2, 1e-6f);
     EXPECT_NEAR(a->transform().EulerAngles().y, 90, 1e-3f);
+    EXPECT_TRUE(w.Validate());
 }
 
 struct BadCase {
@@ -61,6 +62,7 @@ TEST_P(SceneDataBad, LogsFileObjectAndFieldAndLoadsTheRest) {
     }
     EXPECT_GE(log.Errors(), 1);
     EXPECT_GE(log.Count(GetParam().expected), 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_TRUE(w.Validate());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad_layer", R"({"objects":[{"name":"Good","layer":40}]})", "the layer must be 0-31"},
         BadCase{"nan_position", R"({"objects":[{"name":"Good","position":[0,"x",0]}]})", "expected numbers"},
         BadCase{"missing_template", R"({"objects":[{"name":"Good"},{"template":"Nope"}]})", "no template named 'Nope'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SceneManager, SingleAdditiveAndAsyncLoadsTakeEffectAtTheEndOfTheFrame) {
     World w;
@@ -113,6 +115,7 @@ TEST(SceneManager, SingleAdditiveAndAsyncLoadsTakeEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(log.Count("couldn't be loaded"), 1);
     EXPECT_EQ(w.Scenes().ActiveScene()->Name(), "First");  // the current scene stays
     Content::Close();
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Clone, CopiesEveryFieldAndRemapsReferencesInsideTheTree) {
@@ -135,6 +138,7 @@ TEST(Clone, CopiesEveryFieldAndRemapsReferencesInsideTheTree) {
     EXPECT_EQ(kid->GetComponent<Receiver>()->count, 7);
     EXPECT_NEAR(kid->transform().Position().x, 5, 1e-5f);
     EXPECT_NEAR(kid->transform().Position().y, 1, 1e-5f);
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Templates, ByNameFromTheStoreAndInstancesInScenes) {
@@ -156,6 +160,7 @@ TEST(Templates, ByNameFromTheStoreAndInstancesInScenes) {
     EXPECT_TRUE(made->ActiveInHierarchy());
     EXPECT_NEAR(made->transform().Position().y, 4, 1e-6f);
     Content::Close();
+    EXPECT_TRUE(w.Validate());
 }
 
 TEST(Assets, PutUnderTheAssetsOwnPathCachesItThere) {

@@ -545,9 +545,9 @@ TEST_P(SettingsStoreDamage, FileIsMovedAsideWithItsBytesAndAFreshStoreWorks) {
     EXPECT_EQ(FilesStartingWith(dir.Path(), "settings.db.damaged-").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SettingsStoreDamage, ::testing::ValuesIn(kDamage), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsStoreDamage, ::testing::ValuesIn(kDamage), [](const auto& row) {
     std::string n;
-    for (const char* c = info.param.what; *c; ++c) n += std::isalnum((unsigned char)*c) ? *c : '_';
+    for (const char* c = row.param.what; *c; ++c) n += std::isalnum((unsigned char)*c) ? *c : '_';
     return n;
 });
 

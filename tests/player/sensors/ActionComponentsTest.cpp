@@ -300,7 +300,7 @@ TEST_P(ActionComponents, ActsOnItsEventAndRemovesItselfWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ActionComponents, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- beyond the table -------------------------------------------------------------------------------
 

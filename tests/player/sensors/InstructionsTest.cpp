@@ -105,7 +105,7 @@ const DestroyCase kDestroyCases[] = {
     {"QuonDoesNotAnswerExecute", "DestroyObjectInstructionQuon", "Execute", true, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DestroyInstructions, ::testing::ValuesIn(kDestroyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- sound ------------------------------------------------------------------------------------------
 

@@ -70,7 +70,7 @@ const ListCase kListCases[] = {
     {"ShowThenHideLeavesHidden", R"([{"ref":5},{"ref":4}])", {}, 0, false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, JEPClickSensorLists, ::testing::ValuesIn(kListCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(JEPClickSensor, EachPointerEventRunsItsOwnList) {
     World w;

@@ -44,7 +44,7 @@ const LayoutCase kLayoutCases[] = {
     {"NegativeWidth", 0, 0, -30, 100, 2, 0, 20, {0, 0, -30, 130}, {10, 70, -40, 70}, {10, 105, 80, 20}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PopupLayoutValues, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PopupLayout, CharacterCountCountsCharactersNotBytes) {
     EXPECT_EQ(CharacterCount(""), 0);

@@ -119,8 +119,8 @@ const SoundCase kSoundCases[] = {
     {"ClickPopupGUI", "ClickSensor", false, false},
     {"ClickPopupGUI", "ClickSensor", true, false},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, PopupSound, ::testing::ValuesIn(kSoundCases), [](const auto& info) {
-    return std::string(info.param.type) + (info.param.playSound ? "_Plays" : "_Silent");
+INSTANTIATE_TEST_SUITE_P(Cases, PopupSound, ::testing::ValuesIn(kSoundCases), [](const auto& row) {
+    return std::string(row.param.type) + (row.param.playSound ? "_Plays" : "_Silent");
 });
 
 struct OkayCase {
@@ -152,7 +152,7 @@ const OkayCase kOkayCases[] = {
     {"ClickPopupGUI", "ClickSensor", 2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PopupOkay, ::testing::ValuesIn(kOkayCases),
-                         [](const auto& info) { return std::string(info.param.type); });
+                         [](const auto& row) { return std::string(row.param.type); });
 
 // Switched off during the wait after "Okay", the popup's wait stops; opened and okayed again
 // after it is back, it still removes itself.

@@ -184,7 +184,7 @@ const ControlCase kControlCases[] = {
     {"HoldingAKeyAloneDoesNotMove", [](InputSystem& in) { in.SetKey(KeyCode::D, true); }, None, 0, false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ControleCases, ::testing::ValuesIn(kControlCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ControladorDePersonagemMotion, EachStateMovesAlongItsLocalAxis) {
     EXPECT_EQ(ControladorDePersonagem::MotionOf(0), Vector3(0, 0, 0));
