@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     Controllers, ControllerInputs,
     ::testing::Combine(::testing::Values("ControladorDePersonagem", "CrocoAnimController", "Crocodile_Controller"),
                        ::testing::ValuesIn(kInputs)),
-    [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+    [](const auto& c) { return std::string(std::get<0>(c.param)) + "_" + std::get<1>(c.param).name; });
 
 TEST_F(ContentWorld, BlockedFromTheStartTheCursorIsLeftAlone) {
     Load(R"({"objects":[{"name":"Beast","components":[{"type":"CrocoAnimController"}],"children":[
@@ -199,7 +199,7 @@ TEST_P(ControlScriptToggles, SetsTheAnimatorsBools) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ControlScriptToggles, ::testing::ValuesIn(kToggles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct EndEvent {
     const char* start;  // control_script's operation
@@ -233,7 +233,7 @@ TEST_P(EndEvents, TheOneShotsClipSwitchesItOffAtItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndEvents, ::testing::ValuesIn(kEndEvents),
-                         [](const auto& info) { return std::string(info.param.end); });
+                         [](const auto& c) { return std::string(c.param.end); });
 
 TEST_F(ContentWorld, OwlFliesAndLands) {
     Load(R"({"objects":[{"name":"Owl","components":[

@@ -275,7 +275,7 @@ TEST_P(Spins, TurnsBySpeedTimesFacingPlusOneOverBias) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Spins, ::testing::ValuesIn(kSpins),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Showcase, AnimateScrollsItsSixTexturesFromSpeedsInTenths) {
     Load(R"({"objects":[{"name":"Pool","components":[{"type":"MeshRenderer","materials":["animals/materials/PoolWater.mat.json"]},

@@ -145,7 +145,7 @@ TEST_P(CoasterChecks, AFailedCheckLogsItsMessageAndCopiesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CoasterChecks, ::testing::ValuesIn(kChecks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Rides, AUsableCoasterChecksWithAnEmptyMessage) {
     Load(Coaster(R"(,"trains":4,"trainPrefab":[{"ref":1}])", Cart(1, "A")));
