@@ -11,7 +11,10 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Application.h"
 #include "engine/settings/Settings.h"
@@ -48,6 +51,39 @@ std::optional<std::pair<std::string, char>> Stored(const std::string& key) {
     float f = s.GetFloat(key, NAN);
     if (!std::isnan(f)) return std::make_pair(fmt::format("{}", f), 'f');
     return std::make_pair(std::to_string(s.GetInt(key)), 'i');
+}
+
+// Numbers of VALUE: one for a float, four (or three, alpha 1) for a colour.
+bool Numbers(const Args& a, size_t from, std::vector<float>& out) {
+    out.clear();
+    for (size_t i = from; i < a.size(); ++i) {
+        float f = 0;
+        if (!ParseFloat(a[i], f)) return false;
+        out.push_back(f);
+    }
+    return !out.empty();
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b)); }
+
+CommandResult CheckColor(const Color& c, const Args& a, size_t from, const std::string& what) {
+    std::vector<float> v;
+    if (!Numbers(a, from, v) || (v.size() != 3 && v.size() != 4)) return CommandResult::Error("a colour is R G B [A]");
+    if (v.size() == 3) v.push_back(1);
+    bool same = Near(c.r, v[0]) && Near(c.g, v[1]) && Near(c.b, v[2]) && Near(c.a, v[3]);
+    return Check(same, fmt::format("{} is {} {} {} {}", what, c.r, c.g, c.b, c.a));
+}
+
+CommandResult CheckFloat(float f, const Args& a, size_t from, const std::string& what) {
+    std::vector<float> v;
+    if (!Numbers(a, from, v) || v.size() != 1) return CommandResult::Error("'" + Joined(a, from) + "' is not a number");
+    return Check(Near(f, v[0]), fmt::format("{} is {}", what, f));
+}
+
+// An asset by its path under assets, its name, or "none".
+bool SameAsset(const Asset* asset, const std::string& want) {
+    if (!asset) return want == "none";
+    return asset->path == want || asset->name == want;
 }
 
 }  // namespace
@@ -197,12 +233,73 @@ void AddCheckCommands(const Add& add) {
                                      collider ? "collider " : "", mesh->name, mesh->vertexCount(),
                                      mesh->triangleCount()));
         });
+    // The scene-wide look: fog, its colour, density and distances, ambient light, the skybox material.
+    add("expect render", "expect render fog|fogMode|fogColor|fogDensity|fogStartDistance|fogEndDistance|ambientLight|skybox VALUE",
+        [](Runner&, const Args& a) {
+            if (a.size() < 2) return Usage();
+            const std::string& key = a[0];
+            if (key == "fog") {
+                if (a[1] != "true" && a[1] != "false") return CommandResult::Error("fog is true or false");
+                return Check(RenderSettings::fog == (a[1] == "true"),
+                             std::string("fog is ") + (RenderSettings::fog ? "on" : "off"));
+            }
+            if (key == "fogMode") {
+                for (auto& [name, mode] : EnumNames(FogMode{}))
+                    if (mode == RenderSettings::fogMode) return Check(name == a[1], "the fog mode is " + name);
+                return CommandResult::Failed("the fog mode has no name");
+            }
+            if (key == "fogColor") return CheckColor(RenderSettings::fogColor, a, 1, "the fog colour");
+            if (key == "ambientLight") return CheckColor(RenderSettings::ambientLight, a, 1, "the ambient light");
+            if (key == "fogDensity") return CheckFloat(RenderSettings::fogDensity, a, 1, "the fog density");
+            if (key == "fogStartDistance") return CheckFloat(RenderSettings::fogStartDistance, a, 1, "the fog start");
+            if (key == "fogEndDistance") return CheckFloat(RenderSettings::fogEndDistance, a, 1, "the fog end");
+            if (key == "skybox") {
+                const Material* m = RenderSettings::skybox.get();
+                return Check(SameAsset(m, Joined(a, 1)),
+                             m ? "the skybox is '" + m->path + "' (" + m->name + ")" : std::string("there is no skybox"));
+            }
+            return CommandResult::Error("unknown render setting '" + key + "'");
+        });
+    // A property of a renderer's first material (its own copy once made), or with `render.skybox`
+    // of the scene's skybox: a float, a colour (R G B [A]) or a texture (path, name or none).
+    add("expect material", "expect material PATH|render.skybox PROPERTY VALUE", [](Runner& r, const Args& a) {
+        if (a.size() < 3) return Usage();
+        std::shared_ptr<Material> m;
+        std::string what;
+        if (a[0] == "render.skybox") {
+            m = RenderSettings::skybox;
+            if (!m) return CommandResult::Failed("there is no skybox");
+            what = "the skybox '" + m->name + "'";
+        } else {
+            Entity* e = r.FindObject(a[0]);
+            if (!e) return CommandResult::Failed(Missing(a[0]));
+            auto* rend = e->GetComponent<Renderer>();
+            if (!rend || rend->materials.empty() || !rend->materials[0])
+                return CommandResult::Failed("'" + e->Path() + "' has no renderer with a material");
+            m = rend->materials[0];
+            what = "'" + e->Path() + "' material '" + m->name + "'";
+        }
+        const std::string& prop = a[1];
+        what += " " + prop;
+        if (m->Floats().count(prop)) return CheckFloat(m->GetFloat(prop), a, 2, what);
+        if (m->Colors().count(prop)) return CheckColor(m->GetColor(prop), a, 2, what);
+        std::vector<float> numbers;
+        if (m->Textures().count(prop) || !Numbers(a, 2, numbers)) {
+            auto t = m->GetTexture(prop);
+            return Check(SameAsset(t.get(), Joined(a, 2)), what + " is " + (t ? "'" + t->path + "'" : std::string("none")));
+        }
+        return CommandResult::Failed(what + " is not set");
+    });
     // The object's sound sources: one plays (its clip named CLIP when given), or none does.
     add("expect playing", "expect playing PATH [CLIP]", [](Runner& r, const Args& a) {
         if (a.empty() || a.size() > 2) return Usage();
         Entity* e = r.FindObject(a[0]);
         if (!e) return CommandResult::Failed(Missing(a[0]));
         std::vector<AudioSource*> sources = e->GetComponents<AudioSource>();
+        // Without a sound source, the object's particle system.
+        if (sources.empty() && a.size() == 1)
+            if (auto* ps = e->GetComponent<ParticleSystem>())
+                return Check(ps->isPlaying(), "the particles of '" + e->Path() + "' are not playing");
         if (sources.empty()) return CommandResult::Failed("'" + e->Path() + "' has no AudioSource");
         std::string found;
         for (AudioSource* s : sources) {
@@ -221,6 +318,8 @@ void AddCheckCommands(const Add& add) {
             if (s->isPlaying())
                 return CommandResult::Failed(fmt::format("'{}' plays '{}' at {:.3f} s", e->Path(),
                                                          s->clip ? s->clip->name : "", s->time()));
+        if (auto* ps = e->GetComponent<ParticleSystem>(); ps && ps->isPlaying())
+            return CommandResult::Failed("the particles of '" + e->Path() + "' are playing");
         return CommandResult::Ok();
     });
     add("expect count", "expect count TAG N", [](Runner& r, const Args& a) {

@@ -98,6 +98,7 @@ bool Runner::Start() {
 
     bool contentOk = Content::Open(options_.content);
     StereoView::Reset();
+    CursorState::Reset();
     StereoView::enabled = options_.view == "stereo";
     if (options_.window) {
         std::string why;

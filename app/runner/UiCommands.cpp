@@ -169,11 +169,27 @@ CommandResult ClickGui(Runner& r, const Args& a) {
     }
 }
 
+// Whether the last GUI pass drew an element (box, label, button, ...) with exactly this text.
+CommandResult ExpectGui(Runner& r, const Args& a, bool drawn) {
+    if (a.empty()) return CommandResult::Error("expected a label");
+    std::string label = Joined(a);
+    const auto& elements = r.world().Get<GuiSystem>().Elements();
+    bool found = false;
+    for (const GuiElement& e : elements) found = found || e.text == label;
+    if (found == drawn) return CommandResult::Ok();
+    return CommandResult::Failed(std::string(drawn ? "no" : "an") + " element \"" + GUI::Printable(label) +
+                                 "\" in the last GUI pass:\n" + DescribeGui(elements));
+}
+
 [[maybe_unused]] const bool added = [] {
     CommandRegistry::Add("button", "button PATH", ClickButton);
     CommandRegistry::Add("slide", "slide PATH VALUE", SlideTo);
     CommandRegistry::Add("gui", "gui", ListGui);
     CommandRegistry::Add("guiclick", "guiclick LABEL", ClickGui);
+    CommandRegistry::Add("expect gui", "expect gui LABEL",
+                         [](Runner& r, const Args& a) { return ExpectGui(r, a, true); });
+    CommandRegistry::Add("expect nogui", "expect nogui LABEL",
+                         [](Runner& r, const Args& a) { return ExpectGui(r, a, false); });
     return true;
 }();
 

@@ -16,7 +16,7 @@ constexpr sf_count_t kMaxFrames = sf_count_t(48000) * 60 * 10;
 [[maybe_unused]] const bool registered = [] {
     Assets::RegisterLoader(typeid(AudioClip), [](const std::string& full, const std::string& rel) {
         return std::static_pointer_cast<Asset>(AudioClip::FromFile(full, rel));
-    });
+    }, {".wav", ".ogg", ".oga", ".flac", ".aiff", ".aif", ".au", ".caf", ".w64", ".mp3", ".opus"});
     return true;
 }();
 }  // namespace

@@ -8,7 +8,7 @@
 namespace engine {
 
 void EventHookBase::AddPersistentCall(Entity* target, std::string op, Value arg, std::string component) {
-    calls_.push_back({Ref<Entity>(target), std::move(op), std::move(arg), std::move(component)});
+    calls_.push_back({Ref<Entity>(target), {}, std::move(op), std::move(arg), std::move(component)});
 }
 
 namespace {
@@ -33,9 +33,12 @@ void EventHookBase::InvokeCalls(const Value& runtime) const {
     // A call may change this hook (a listener that clears the calls): run a copy.
     std::vector<PersistentCall> calls = calls_;
     for (const PersistentCall& c : calls) {
-        Entity* e = c.target.Get();
+        Entity* e = c.targetPath.empty() ? c.target.Get() : Find(c.targetPath);
         if (!e || e->IsDestroying()) {
-            Log::Errorf("An event call to '{}' has no target: the object is missing or destroyed", c.op);
+            if (c.targetPath.empty())
+                Log::Errorf("An event call to '{}' has no target: the object is missing or destroyed", c.op);
+            else
+                Log::Errorf("An event call to '{}' finds no active object '{}'", c.op, c.targetPath);
             continue;
         }
         if (c.op.empty()) {
@@ -120,7 +123,11 @@ void LoadTarget(PersistentCall& pc, const nlohmann::json& t, LoadContext& ctx) {
         if (Entity* root = ctx.Template(t["template"].get<std::string>())) pc.target = root;
         return;
     }
-    ctx.Error("a call's target is {\"ref\": id}, {\"template\": name} or null");
+    if (t.is_object() && t.contains("path") && t["path"].is_string() && !t["path"].get<std::string>().empty()) {
+        pc.targetPath = t["path"].get<std::string>();
+        return;
+    }
+    ctx.Error("a call's target is {\"ref\": id}, {\"template\": name}, {\"path\": \"A/B\"} or null");
 }
 
 void LoadArg(PersistentCall& pc, const nlohmann::json& a, LoadContext& ctx) {
@@ -193,7 +200,8 @@ void SaveHook(const EventHookBase& h, nlohmann::json& j) {
     j = nlohmann::json::array();
     for (const PersistentCall& c : h.Calls()) {
         nlohmann::json x;
-        FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
+        if (c.targetPath.empty()) FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
+        else x["target"] = {{"path", c.targetPath}};
         x["op"] = c.op;
         switch (c.arg.index()) {
         case 1: x["arg"] = std::get<bool>(c.arg); break;

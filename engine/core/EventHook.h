@@ -18,8 +18,11 @@ namespace engine {
 // first component of type `component` when that is set), with a fixed argument or none.
 // "SetActive" (bool) reaches the object itself and "SetEnabled" (bool) a named behaviour,
 // unless a component defines an operation of that name.
+// A target may instead be named by path (or name), looked up among the active objects each time
+// the call runs, so that a scene's buttons reach an object kept from an earlier scene.
 struct PersistentCall {
     Ref<Entity> target;
+    std::string targetPath;
     std::string op;
     Value arg;              // monostate: no fixed argument (value events pass theirs)
     std::string component;  // a registered class name, or empty

@@ -54,14 +54,20 @@ bool GetMouseButtonUp(int button) {
     return button >= 0 && button <= 6 && In().KeyUp(KeyCode(int(KeyCode::Mouse0) + button));
 }
 Vector2 MouseScrollDelta() { return In().Scroll(); }
-int TouchCount() { return int(In().Touches().size()); }
+int TouchCount() {
+    int n = int(In().Touches().size());
+    return In().MultiTouchEnabled() ? n : std::min(n, 1);
+}
 Touch GetTouch(int index) {
     const auto& t = In().Touches();
-    if (index < 0 || index >= int(t.size()))
+    int n = TouchCount();
+    if (index < 0 || index >= n)
         throw MissingReferenceError("touch " + std::to_string(index) + " does not exist; there are " +
-                                    std::to_string(t.size()) + " touches");
+                                    std::to_string(n) + " touches");
     return t[index];
 }
+bool MultiTouchEnabled() { return In().MultiTouchEnabled(); }
+void SetMultiTouchEnabled(bool on) { In().SetMultiTouchEnabled(on); }
 Vector3 Acceleration() { return In().Acceleration(); }
 float GetJoystickAxis(int axis) { return In().JoystickAxis(axis); }
 void ResetInputAxes() { In().ResetAxes(); }
@@ -86,11 +92,25 @@ int SleepTimeout() { return In().SleepTimeout(); }
 void SetSleepTimeout(int t) { In().SetSleepTimeout(t); }
 }  // namespace Screen
 
+const std::vector<std::pair<std::string, CursorLockMode>>& EnumNames(CursorLockMode) {
+    static const std::vector<std::pair<std::string, CursorLockMode>> n = {
+        {"None", CursorLockMode::None}, {"Locked", CursorLockMode::Locked}, {"Confined", CursorLockMode::Confined}};
+    return n;
+}
+
 namespace CursorState {
-bool Visible() { return In().CursorVisible(); }
-void SetVisible(bool on) { In().SetCursorVisible(on); }
-CursorLockMode LockState() { return In().CursorLockState(); }
-void SetLockState(CursorLockMode mode) { In().SetCursorLockState(mode); }
+namespace {
+bool g_visible = true;
+CursorLockMode g_lock = CursorLockMode::None;
+}  // namespace
+bool Visible() { return g_visible; }
+void SetVisible(bool on) { g_visible = on; }
+CursorLockMode LockState() { return g_lock; }
+void SetLockState(CursorLockMode mode) { g_lock = mode; }
+void Reset() {
+    g_visible = true;
+    g_lock = CursorLockMode::None;
+}
 }  // namespace CursorState
 
 }  // namespace engine

@@ -95,6 +95,9 @@ bool GetMouseButtonUp(int button);
 Vector2 MouseScrollDelta();
 int TouchCount();
 Touch GetTouch(int index);  // throws MissingReferenceError past TouchCount()
+// On by default; off reports at most one touch (the first finger).
+bool MultiTouchEnabled();
+void SetMultiTouchEnabled(bool on);
 Vector3 Acceleration();     // device accelerometer, in g
 Vector2 MouseDelta();       // pointer movement since the last frame, in pixels
 float GetJoystickAxis(int axis);
@@ -130,15 +133,17 @@ int SleepTimeout();
 void SetSleepTimeout(int t);
 }  // namespace Screen
 
-enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
-
-// The system mouse pointer: shown or hidden, free or locked to the window's centre. The app keeps
-// no state of its own for it; a desktop window follows it.
+// The desktop pointer's state, which behaviours set and a window shows: hidden or shown, and
+// whether it is locked to the window's centre (the mouse then turns the head).
+enum class CursorLockMode { None, Locked, Confined };
+const std::vector<std::pair<std::string, CursorLockMode>>& EnumNames(CursorLockMode);
 namespace CursorState {
 bool Visible();
 void SetVisible(bool on);
 CursorLockMode LockState();
 void SetLockState(CursorLockMode mode);
+// Shown and free, as at the start.
+void Reset();
 }  // namespace CursorState
 
 }  // namespace engine

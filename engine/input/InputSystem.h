@@ -102,6 +102,9 @@ public:
     Vector2 MouseDelta() const { return mouseDelta_; }
     Vector2 Scroll() const { return scroll_; }
     const std::vector<Touch>& Touches() const { return touches_; }
+    // Off: only the first finger is reported, as a phone without multi-touch does.
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
     Vector3 Acceleration() const { return accel_; }
     float JoystickAxis(int axis) const;
     Quaternion HeadRotation() const;
@@ -121,12 +124,6 @@ public:
     void SetResolution(int width, int height, bool fullScreen);
     int SleepTimeout() const { return sleepTimeout_; }
     void SetSleepTimeout(int t) { sleepTimeout_ = t; }
-
-    // --- the system pointer, as behaviours ask for it (a window follows it)
-    bool CursorVisible() const { return cursorVisible_; }
-    void SetCursorVisible(bool on) { cursorVisible_ = on; }
-    CursorLockMode CursorLockState() const { return cursorLock_; }
-    void SetCursorLockState(CursorLockMode m) { cursorLock_ = m; }
 
     static constexpr int kJoystickAxes = 28;
     // The map's button that a tap presses.
@@ -171,6 +168,7 @@ private:
     Vector2 fedScroll_, scroll_;
     std::vector<std::vector<Touch>> touchQueue_;  // one list per coming frame
     std::vector<Touch> touches_;
+    bool multiTouch_ = true;
     int nextFinger_ = 0;
     Vector3 fedAccel_, accel_;
     Quaternion fedHead_, head_;
@@ -183,8 +181,6 @@ private:
     float dpi_ = 96;
     bool fullScreen_ = false;
     int sleepTimeout_ = -2;
-    bool cursorVisible_ = true;
-    CursorLockMode cursorLock_ = CursorLockMode::None;
 };
 
 }  // namespace engine

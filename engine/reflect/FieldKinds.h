@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -89,6 +90,14 @@ using ListLoadAt = void (*)(void* list, size_t i, const nlohmann::json& e, LoadC
 using ListSaveAt = void (*)(const void* list, size_t i, nlohmann::json& out);
 void LoadList(void* list, ListResize resize, ListLoadAt loadAt, const nlohmann::json& j, LoadContext& ctx);
 void SaveList(const void* list, size_t n, ListSaveAt saveAt, nlohmann::json& j);
+
+// A string-keyed map is a JSON object; null empties it.
+using MapClear = void (*)(void* map);
+using MapLoadAt = void (*)(void* map, const std::string& key, const nlohmann::json& e, LoadContext& ctx);
+void LoadMap(void* map, MapClear clear, MapLoadAt loadAt, const nlohmann::json& j, LoadContext& ctx);
+// Makes `j` an empty object; MapSlot gives the member to write under `key`.
+void SaveMapBegin(nlohmann::json& j);
+nlohmann::json& MapSlot(nlohmann::json& j, const std::string& key);
 
 void LoadRecord(void* obj, const std::vector<FieldInfo>& fields, const nlohmann::json& j, LoadContext& ctx);
 void SaveRecord(const void* obj, const std::vector<FieldInfo>& fields, nlohmann::json& j);
@@ -216,6 +225,35 @@ template <class T>
 struct FieldTraits<std::vector<T>> : ListTraits<std::vector<T>, T> {};
 template <class T>
 struct FieldTraits<List<T>> : ListTraits<List<T>, T> {};
+
+template <class T>
+struct FieldTraits<std::map<std::string, T>> {
+    using M = std::map<std::string, T>;
+    static void Load(M& v, const nlohmann::json& j, LoadContext& ctx) {
+        fields::LoadMap(
+            &v, [](void* m) { static_cast<M*>(m)->clear(); },
+            [](void* m, const std::string& key, const nlohmann::json& e, LoadContext& c) {
+                // an entry whose value is refused is left out rather than kept at its default
+                auto [it, added] = static_cast<M*>(m)->try_emplace(key);
+                int before = c.errors;
+                FieldTraits<T>::Load(it->second, e, c);
+                if (c.errors != before && added) static_cast<M*>(m)->erase(it);
+            },
+            j, ctx);
+    }
+    static void Clone(M& dst, const M& src, CloneContext& ctx) {
+        dst.clear();
+        for (const auto& [key, value] : src) {
+            if constexpr (HasTraitsClone<T>) FieldTraits<T>::Clone(dst[key], value, ctx);
+            else dst[key] = value;
+        }
+    }
+    static void Save(const M& v, nlohmann::json& j) {
+        fields::SaveMapBegin(j);
+        for (const auto& [key, value] : v) FieldTraits<T>::Save(value, fields::MapSlot(j, key));
+    }
+    static std::string Name() { return "map of " + FieldTraits<T>::Name(); }
+};
 
 template <class S>
 class RecordBuilder;

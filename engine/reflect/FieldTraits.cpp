@@ -201,6 +201,22 @@ void SaveList(const void* list, size_t n, ListSaveAt saveAt, nlohmann::json& j) 
     }
 }
 
+void LoadMap(void* map, MapClear clear, MapLoadAt loadAt, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        clear(map);
+        return;
+    }
+    if (!j.is_object()) {
+        ctx.Error("expected an object of keys and values");
+        return;
+    }
+    clear(map);
+    for (auto it = j.begin(); it != j.end(); ++it) loadAt(map, it.key(), it.value(), ctx);
+}
+
+void SaveMapBegin(nlohmann::json& j) { j = nlohmann::json::object(); }
+nlohmann::json& MapSlot(nlohmann::json& j, const std::string& key) { return j[key]; }
+
 void LoadRecord(void* obj, const std::vector<FieldInfo>& fieldList, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_object()) {
         ctx.Error("expected an object");

@@ -80,6 +80,12 @@ namespace detail {
 template <class A>
 using ArgT = std::remove_cvref_t<A>;
 
+template <class D>
+struct IsAssetPtr : std::false_type {};
+template <class A>
+    requires AssetType<A>
+struct IsAssetPtr<std::shared_ptr<A>> : std::true_type {};
+
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using D = ArgT<A>;
@@ -87,6 +93,7 @@ constexpr ArgKind ArgKindOf() {
     else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
     else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+    else if constexpr (IsAssetPtr<D>::value) return ArgKind::String;  // the asset's path
     else return ArgKind::Object;
 }
 
@@ -98,7 +105,11 @@ ArgT<A> ArgFrom(const Value& v) {
     else if constexpr (std::is_integral_v<D>) return D(ValueAsInt(v));
     else if constexpr (std::is_floating_point_v<D>) return D(ValueAsFloat(v));
     else if constexpr (std::is_same_v<D, std::string>) return ValueAsString(v);
-    else if constexpr (std::is_pointer_v<D>) {
+    else if constexpr (IsAssetPtr<D>::value) {
+        // Scene data names an asset argument by its path; an empty path passes no asset.
+        std::string path = ValueAsString(v);
+        return path.empty() ? D{} : D::element_type::LoadAsset(path);
+    } else if constexpr (std::is_pointer_v<D>) {
         return RefConvert<std::remove_pointer_t<D>>(ValueAsObject(v));
     } else if constexpr (IsRef<D>::value) {
         return D(RefConvert<typename IsRef<D>::Target>(ValueAsObject(v)));

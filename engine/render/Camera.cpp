@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Register.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -156,6 +157,13 @@ bool Camera::BoundsInside(const std::vector<Plane>& planes, const Bounds& b) {
         if (p.GetDistanceToPoint(v) < 0) return false;
     }
     return true;
+}
+
+bool Camera::RenderToCubemap(Cubemap& cubemap) {
+    std::string why;
+    if (Graphics::CaptureCubemap(entity().world(), *this, cubemap, why)) return true;
+    Log::Errorf("Render: camera '{}' could not render into cubemap '{}': {}", entity().name, cubemap.name, why);
+    return false;
 }
 
 }  // namespace engine

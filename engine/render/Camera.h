@@ -50,6 +50,11 @@ public:
     // (drawn or not), before the camera's own pre-cull hook. Safe to change inside a call.
     static Event<Camera*>& OnPreCullAll();
 
+    // Draws what the camera sees from its position into the six faces of the cubemap (a
+    // 90-degree view along each axis) and reads them back into its pixels. False, with a log
+    // line, when the cubemap is not valid (over the texture budget, say) or nothing can draw.
+    bool RenderToCubemap(Cubemap& cubemap);
+
     // From the pixel rect, unless set; the target texture's size counts when there is one.
     float Aspect() const;
     void SetAspect(float a);

@@ -8,7 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/ImageEffects.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
@@ -246,35 +248,105 @@ std::shared_ptr<Mesh> FrameRecorder::Skin(SkinnedMeshRenderer& r) {
     return s.posed;
 }
 
-void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out) {
-    ++frame_;
-    // Posed copies of renderers not drawn for a while go.
-    if (frame_ % 300 == 0) std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
-    out.Clear();
-    out.width = width;
-    out.height = height;
-    RenderSystem* rs = world.Find<RenderSystem>();
-    if (!rs || width <= 0 || height <= 0) return;
-    World* prev = World::CurrentOrNull();
-    world.MakeCurrent();
 
-    std::vector<Camera*> cams;
-    for (Camera* c : rs->Cameras())
-        if (c->IsActiveAndEnabled() && !c->targetTexture) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+namespace {
 
-    // Scene-wide: sky, fog, ambient light and the lights.
+struct Contributors {
+    std::vector<FrameRecorder::PassContributor> pass;
+    std::vector<FrameRecorder::OverlayContributor> overlay;
+};
+Contributors& Contribs() {
+    static Contributors c;
+    return c;
+}
+
+// A soft round spot for particles without a texture of their own.
+const std::shared_ptr<Texture2D>& ParticleSpot() {
+    static std::shared_ptr<Texture2D> t = [] {
+        const int n = 32;
+        auto tex = std::make_shared<Texture2D>(n, n);
+        tex->name = "Default particle";
+        tex->wrapMode = TextureWrapMode::Clamp;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+                float a = Mathf::Clamp01(1 - std::sqrt(dx * dx + dy * dy));
+                tex->SetPixel(x, y, Color(1, 1, 1, std::min(1.0f, a * 2)));
+            }
+        tex->Apply();
+        return tex;
+    }();
+    return t;
+}
+
+QuadItem Billboard(const Vector3& c, float size, float rotationDeg, const Vector3& right, const Vector3& up,
+                   const Color& color) {
+    float r = rotationDeg * Mathf::Deg2Rad, cs = std::cos(r), sn = std::sin(r);
+    Vector3 rx = (right * cs + up * sn) * (size * 0.5f), ry = (up * cs - right * sn) * (size * 0.5f);
+    QuadItem q;
+    q.corners = {c - rx - ry, c - rx + ry, c + rx + ry, c + rx - ry};
+    q.colors = {color, color, color, color};
+    return q;
+}
+
+// A strip of quads along a polyline, turned to face the eye.
+void Strip(const std::vector<Vector3>& pts, const std::vector<float>& widths, const std::vector<Color>& colors,
+           const Vector3& eye, const SurfaceLook& look, std::vector<QuadItem>& out) {
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vector3 a = pts[i], b = pts[i + 1];
+        Vector3 along = b - a;
+        if (along.SqrMagnitude() < 1e-12f) continue;
+        Vector3 side = Vector3::Cross(along, eye - (a + b) * 0.5f);
+        if (side.SqrMagnitude() < 1e-12f) side = Vector3::Cross(along, Vector3::Up());
+        side = side.Normalized();
+        Vector3 sa = side * (widths[i] * 0.5f), sb = side * (widths[i + 1] * 0.5f);
+        QuadItem q;
+        q.corners = {a - sa, b - sb, b + sb, a + sa};
+        q.colors = {colors[i] * look.color, colors[i + 1] * look.color, colors[i + 1] * look.color, colors[i] * look.color};
+        q.texture = look.mainTexture;
+        q.additive = look.additive;
+        out.push_back(q);
+    }
+}
+
+SurfaceLook QuadLook(Renderer& r) {
+    const auto& mats = r.SharedMaterials();
+    // Lines and sprites without a material draw in their own colours.
+    if (mats.empty() || !mats[0]) return SurfaceLook{};
+    return FrameRecorder::Look(mats[0].get());
+}
+
+}  // namespace
+
+void FrameRecorder::AddContributor(PassContributor pass, OverlayContributor overlay) {
+    if (pass) Contribs().pass.push_back(pass);
+    if (overlay) Contribs().overlay.push_back(overlay);
+}
+
+struct FrameRecorder::Scene {
+    RenderSystem* rs = nullptr;
+    SkyLook sky, sky2;
     float blend = 0;
-    SkyLook sky2;
-    SkyLook sky = Sky(RenderSettings::skybox.get(), blend, sky2);
     FogLook fog;
+    AmbientLook ambient;
+    std::vector<LightItem> lights;
+    std::vector<int> lightMasks;
+};
+
+
+FrameRecorder::Scene FrameRecorder::ReadSceneOf(RenderSystem* rs) {
+    Scene sc;
+    sc.rs = rs;
+    sc.sky = Sky(RenderSettings::skybox.get(), sc.blend, sc.sky2);
+    const SkyLook& sky = sc.sky;
+    FogLook& fog = sc.fog;
     fog.on = RenderSettings::fog;
     fog.mode = RenderSettings::fogMode;
     fog.color = RenderSettings::fogColor;
     fog.density = RenderSettings::fogDensity;
     fog.start = RenderSettings::fogStartDistance;
     fog.end = RenderSettings::fogEndDistance;
-    AmbientLook ambient;
+    AmbientLook& ambient = sc.ambient;
     float ai = RenderSettings::ambientIntensity;
     switch (RenderSettings::ambientMode) {
     case AmbientMode::Flat:
@@ -302,8 +374,6 @@ void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out
         }
         break;
     }
-    std::vector<LightItem> lights;
-    std::vector<int> lightMasks;
     for (Light* l : rs->Lights()) {
         if (!l->IsActiveAndEnabled() || l->type == LightType::Area || l->intensity <= 0) continue;
         LightItem li;
@@ -313,14 +383,252 @@ void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out
         li.color = l->color * l->intensity;
         li.range = l->range;
         li.spotCos = std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
-        lights.push_back(li);
-        lightMasks.push_back(l->cullingMask);
+        sc.lights.push_back(li);
+        sc.lightMasks.push_back(l->cullingMask);
+    }
+    return sc;
+}
+
+void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, const Vector3& pos, const Quaternion& rot,
+                               const Matrix4x4& projection, CameraPass& pass) {
+    RenderSystem* rs = scene.rs;
+    pass.clear = cam.clearFlags;
+    pass.background = cam.backgroundColor;
+    pass.eye = pos;
+    pass.view = Matrix4x4::TRS(pos, rot, Vector3::One()).Inverse();
+    pass.projection = projection;
+    pass.sky = scene.sky;
+    pass.sky2 = scene.sky2;
+    pass.skyBlend = scene.blend;
+    if (scene.blend > 0 && scene.sky.kind == SkyLook::Kind::Gradient && RenderSettings::skybox &&
+        RenderSettings::skybox->Floats().count("_Blend") && !RenderSettings::skybox->Floats().count("_SkyBlend")) {
+        // Fading in over the camera's background.
+        Color bg = cam.backgroundColor;
+        pass.sky.top = pass.sky.horizon = pass.sky.ground = bg;
+    }
+    pass.fog = scene.fog;
+    pass.ambient = scene.ambient;
+    pass.lights = scene.lights;
+    std::vector<Plane> planes = PlanesOf(pass.projection * pass.view);
+    Vector3 fwd = rot * Vector3::Forward();
+    Vector3 camRight = rot * Vector3::Right(), camUp = rot * Vector3::Up();
+    for (Renderer* r : rs->Renderers()) {
+        if (!rs->Sees(cam, *r, planes)) continue;
+        std::shared_ptr<Mesh> mesh;
+        Matrix4x4 model = r->transform().LocalToWorldMatrix();
+        if (dynamic_cast<MeshRenderer*>(r)) {
+            auto* mf = r->entity().GetComponent<MeshFilter>();
+            if (mf) mesh = mf->mesh;
+        } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+            // Posed once per frame, for both eyes.
+            auto it = skinned_.find(sk);
+            if (it != skinned_.end() && it->second.frame == frame_ && it->second.source.lock() == sk->sharedMesh)
+                mesh = it->second.posed;
+            else
+                mesh = Skin(*sk);
+            if (mesh) model = Matrix4x4::Identity();
+            else mesh = sk->sharedMesh;
+        } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+            size_t n = line->positions.size();
+            if (n < 2) continue;
+            std::vector<Vector3> pts;
+            for (const Vector3& p : line->positions)
+                pts.push_back(line->useWorldSpace ? p : line->transform().TransformPoint(p));
+            if (line->loop) pts.push_back(pts.front());
+            std::vector<float> widths;
+            std::vector<Color> colors;
+            for (size_t i = 0; i < pts.size(); ++i) {
+                float t = pts.size() > 1 ? float(i) / float(pts.size() - 1) : 0;
+                widths.push_back(Mathf::Lerp(line->startWidth, line->endWidth, t) * line->widthMultiplier);
+                colors.push_back(Color::Lerp(line->startColor, line->endColor, t));
+            }
+            Strip(pts, widths, colors, pos, QuadLook(*r), pass.quads);
+            continue;
+        } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
+            int n = trail->positionCount();
+            if (n < 2) continue;
+            std::vector<Vector3> pts;
+            std::vector<float> widths;
+            std::vector<Color> colors;
+            // Newest point last: the trail starts wide at the object and thins with age.
+            for (int i = 0; i < n; ++i) {
+                float t = 1 - float(i) / float(n - 1);
+                pts.push_back(trail->GetPosition(i));
+                widths.push_back(Mathf::Lerp(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier);
+                colors.push_back(Color::Lerp(trail->startColor, trail->endColor, t));
+            }
+            Strip(pts, widths, colors, pos, QuadLook(*r), pass.quads);
+            continue;
+        } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
+            const Sprite* sp = sprite->sprite.get();
+            if (!sp || !sp->texture) continue;
+            Rect px = sp->rect.width > 0 ? sp->rect : Rect(0, 0, float(sp->texture->width()), float(sp->texture->height()));
+            float ppu = sp->pixelsPerUnit > 0 ? sp->pixelsPerUnit : 100;
+            float w = px.width / ppu, h = px.height / ppu;
+            float x0 = -sp->pivot.x * w, y0 = -sp->pivot.y * h;
+            const Transform& t = sprite->transform();
+            QuadItem q;
+            q.corners = {t.TransformPoint({x0, y0, 0}), t.TransformPoint({x0, y0 + h, 0}),
+                         t.TransformPoint({x0 + w, y0 + h, 0}), t.TransformPoint({x0 + w, y0, 0})};
+            SurfaceLook look = QuadLook(*r);
+            Color c = sprite->color * look.color;
+            q.colors = {c, c, c, c};
+            float tw = float(sp->texture->width()), th = float(sp->texture->height());
+            q.uv0 = {px.x / tw, px.y / th};
+            q.uv1 = {px.XMax() / tw, px.YMax() / th};
+            if (sprite->flipX) std::swap(q.uv0.x, q.uv1.x);
+            if (sprite->flipY) std::swap(q.uv0.y, q.uv1.y);
+            q.texture = sp->texture;
+            pass.quads.push_back(q);
+            continue;
+        }
+        if (!mesh || mesh->IsEmpty()) continue;
+        Bounds wb = r->WorldBounds();
+        std::array<int8_t, 4> picked = PickLights(scene.lights, scene.lightMasks, r->entity().Layer(), wb);
+        float depth = Vector3::Dot(wb.center - pos, fwd);
+        const auto& mats = r->SharedMaterials();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const Material* m = mats.empty() ? nullptr : mats[std::min(size_t(s), mats.size() - 1)].get();
+            DrawItem item;
+            item.mesh = mesh;
+            item.submesh = s;
+            item.model = model;
+            item.look = Look(m);
+            item.lights = picked;
+            item.viewDepth = depth;
+            (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
+        }
+    }
+    std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
+        return a.viewDepth < b.viewDepth;
+    });
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
+        return a.viewDepth > b.viewDepth;
+    });
+
+    // Particles as camera-facing quads, the farthest first.
+    int layerBit = 0;
+    std::vector<std::pair<float, QuadItem>> particles;
+    for (ParticleSystem* ps : rs->Particles()) {
+        if (!ps->IsActiveAndEnabled() || ps->particleCount() == 0) continue;
+        layerBit = 1 << ps->entity().Layer();
+        if (!(cam.cullingMask & layerBit)) continue;
+        SurfaceLook look;
+        look.additive = false;
+        if (auto* rend = ps->entity().GetComponent<Renderer>(); rend && !rend->SharedMaterials().empty() && rend->SharedMaterials()[0])
+            look = Look(rend->SharedMaterials()[0].get());
+        bool local = ps->main.simulationSpace == ParticleSystemSimulationSpace::Local;
+        for (const Particle& p : ps->Particles()) {
+            Vector3 at = local ? ps->transform().TransformPoint(p.position) : p.position;
+            float life = p.startLifetime > 0 ? Mathf::Clamp01(p.Age() / p.startLifetime) : 0;
+            Color c = p.startColor * look.color;
+            float size = p.startSize;
+            if (ps->colorOverLifetime.enabled)
+                c = c * Color::Lerp(ps->colorOverLifetime.startColor, ps->colorOverLifetime.endColor, life);
+            if (ps->sizeOverLifetime.enabled)
+                size *= Mathf::Lerp(ps->sizeOverLifetime.startSize, ps->sizeOverLifetime.endSize, life);
+            float d = Vector3::Dot(at - pos, fwd);
+            if (d <= cam.nearClipPlane || d > cam.farClipPlane || size <= 0) continue;
+            QuadItem q = Billboard(at, size, p.rotation, camRight, camUp, c);
+            q.texture = look.mainTexture ? look.mainTexture : std::static_pointer_cast<Texture>(ParticleSpot());
+            q.additive = look.additive;
+            particles.emplace_back(d, q);
+        }
+    }
+    std::stable_sort(particles.begin(), particles.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [d, q] : particles) pass.quads.push_back(std::move(q));
+
+    // Image effects on the camera, in the order they sit there.
+    for (Component* c : cam.entity().Components()) {
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (!b || !b->Enabled()) continue;
+        EffectItem e;
+        if (auto* aura = dynamic_cast<CameraAura*>(b)) {
+            e.kind = EffectItem::Kind::Aura;
+            e.color = aura->color;
+            e.a = Mathf::Clamp01(aura->intensity);
+        } else if (auto* bloom = dynamic_cast<Bloom*>(b)) {
+            e.kind = EffectItem::Kind::Bloom;
+            e.a = bloom->threshold;
+            e.b = std::max(0.0f, bloom->intensity);
+            e.c = Mathf::Clamp(bloom->radius, 1.0f, 32.0f);
+        } else if (auto* cartoon = dynamic_cast<CartoonEffect*>(b)) {
+            e.kind = EffectItem::Kind::Cartoon;
+            e.a = cartoon->edgeThreshold;
+            e.b = float(std::clamp(cartoon->levels, 2, 32));
+            e.c = Mathf::Clamp(cartoon->edgeWidth, 0.5f, 8.0f);
+            e.color = cartoon->edgeColor;
+        } else {
+            continue;
+        }
+        pass.effects.push_back(e);
+    }
+    for (auto fn : Contribs().pass) fn(world, cam, pass);
+}
+
+void FrameRecorder::RecordCamera(World& world, Camera& cam, const Quaternion& rotation, float fov, int size,
+                                 CameraPass& out) {
+    ++frame_;
+    out = CameraPass{};
+    RenderSystem* rs = world.Find<RenderSystem>();
+    if (!rs || size <= 0) return;
+    World* prev = World::CurrentOrNull();
+    world.MakeCurrent();
+    Scene scene = ReadSceneOf(rs);
+    out.viewport = {0, 0, size, size};
+    Matrix4x4 proj = Matrix4x4::Perspective(fov, 1, cam.nearClipPlane, cam.farClipPlane);
+    RecordPass(world, scene, cam, cam.transform().Position(), rotation, proj, out);
+    if (prev) prev->MakeCurrent();
+}
+
+void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out) {
+    ++frame_;
+    // Posed copies of renderers not drawn for a while go.
+    if (frame_ % 300 == 0) std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+    out.Clear();
+    out.width = width;
+    out.height = height;
+    RenderSystem* rs = world.Find<RenderSystem>();
+    if (!rs || width <= 0 || height <= 0) return;
+    World* prev = World::CurrentOrNull();
+    world.MakeCurrent();
+
+    std::vector<Camera*> cams, textureCams;
+    for (Camera* c : rs->Cameras()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->targetTexture) cams.push_back(c);
+        else if (c->targetTexture->IsValid()) textureCams.push_back(c);
+    }
+    auto byDepth = [](Camera* a, Camera* b) { return a->depth < b->depth; };
+    std::stable_sort(cams.begin(), cams.end(), byDepth);
+    std::stable_sort(textureCams.begin(), textureCams.end(), byDepth);
+    Scene scene = ReadSceneOf(rs);
+
+    auto projectionOf = [](Camera& cam, float aspect) {
+        float n = cam.nearClipPlane, f = cam.farClipPlane;
+        return cam.orthographic ? Matrix4x4::Ortho(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
+                                                   -cam.orthographicSize, cam.orthographicSize, n, f)
+                                : Matrix4x4::Perspective(cam.fieldOfView, aspect, n, f);
+    };
+    for (Camera* cam : textureCams) {
+        CameraPass pass;
+        pass.target = CameraPass::Target::Texture;
+        pass.targetTexture = cam->targetTexture;
+        int tw = cam->targetTexture->width(), th = cam->targetTexture->height();
+        pass.viewport = ViewportOf(cam->rect, 0, tw, th);
+        if (pass.viewport.width <= 0 || pass.viewport.height <= 0) continue;
+        float aspect = float(pass.viewport.width) / float(pass.viewport.height);
+        RecordPass(world, scene, *cam, cam->transform().Position(), cam->transform().Rotation(), projectionOf(*cam, aspect), pass);
+        out.passes.push_back(std::move(pass));
     }
 
     bool stereo = StereoView::enabled;
     out.lens.on = stereo;
     out.lens.k1 = StereoView::k1;
     out.lens.k2 = StereoView::k2;
+    out.lens.eyeSeparation = StereoView::eyeSeparation;
     int eyes = stereo ? 2 : 1;
     int eyeW = stereo ? width / 2 : width;
 
@@ -330,78 +638,15 @@ void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out
             pass.target = stereo ? CameraPass::Target::EyeBuffer : CameraPass::Target::Frame;
             pass.viewport = ViewportOf(cam->rect, eye * eyeW, eyeW, height);
             if (pass.viewport.width <= 0 || pass.viewport.height <= 0) continue;
-            pass.clear = cam->clearFlags;
-            pass.background = cam->backgroundColor;
             Quaternion rot = cam->transform().Rotation();
             Vector3 pos = cam->transform().Position();
             if (stereo) pos = pos + rot * Vector3((eye == 0 ? -0.5f : 0.5f) * StereoView::eyeSeparation, 0, 0);
-            pass.eye = pos;
-            pass.view = Matrix4x4::TRS(pos, rot, Vector3::One()).Inverse();
             float aspect = float(pass.viewport.width) / float(pass.viewport.height);
-            float n = cam->nearClipPlane, f = cam->farClipPlane;
-            pass.projection = cam->orthographic ? Matrix4x4::Ortho(-cam->orthographicSize * aspect,
-                                                                   cam->orthographicSize * aspect, -cam->orthographicSize,
-                                                                   cam->orthographicSize, n, f)
-                                                : Matrix4x4::Perspective(cam->fieldOfView, aspect, n, f);
-            pass.sky = sky;
-            pass.sky2 = sky2;
-            pass.skyBlend = blend;
-            if (blend > 0 && sky.kind == SkyLook::Kind::Gradient && RenderSettings::skybox &&
-                RenderSettings::skybox->Floats().count("_Blend") && !RenderSettings::skybox->Floats().count("_SkyBlend")) {
-                // Fading in over the camera's background.
-                Color bg = cam->backgroundColor;
-                pass.sky.top = pass.sky.horizon = pass.sky.ground = bg;
-            }
-            pass.fog = fog;
-            pass.ambient = ambient;
-            pass.lights = lights;
-            std::vector<Plane> planes = PlanesOf(pass.projection * pass.view);
-            Vector3 fwd = rot * Vector3::Forward();
-            for (Renderer* r : rs->Renderers()) {
-                if (!rs->Sees(*cam, *r, planes)) continue;
-                std::shared_ptr<Mesh> mesh;
-                Matrix4x4 model = r->transform().LocalToWorldMatrix();
-                if (dynamic_cast<MeshRenderer*>(r)) {
-                    auto* mf = r->entity().GetComponent<MeshFilter>();
-                    if (mf) mesh = mf->mesh;
-                } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-                    // Posed once per frame, for both eyes.
-                    auto it = skinned_.find(sk);
-                    if (it != skinned_.end() && it->second.frame == frame_ && it->second.source.lock() == sk->sharedMesh)
-                        mesh = it->second.posed;
-                    else
-                        mesh = Skin(*sk);
-                    if (mesh) model = Matrix4x4::Identity();
-                    else mesh = sk->sharedMesh;
-                }
-                if (!mesh || mesh->IsEmpty()) continue;
-                Bounds wb = r->WorldBounds();
-                std::array<int8_t, 4> picked = PickLights(lights, lightMasks, r->entity().Layer(), wb);
-                float depth = Vector3::Dot(wb.center - pos, fwd);
-                const auto& mats = r->SharedMaterials();
-                for (int s = 0; s < mesh->subMeshCount(); ++s) {
-                    const Material* m = mats.empty() ? nullptr : mats[std::min(size_t(s), mats.size() - 1)].get();
-                    DrawItem item;
-                    item.mesh = mesh;
-                    item.submesh = s;
-                    item.model = model;
-                    item.look = Look(m);
-                    item.lights = picked;
-                    item.viewDepth = depth;
-                    (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
-                }
-            }
-            std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-                if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
-                return a.viewDepth < b.viewDepth;
-            });
-            std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-                if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
-                return a.viewDepth > b.viewDepth;
-            });
+            RecordPass(world, scene, *cam, pos, rot, projectionOf(*cam, aspect), pass);
             out.passes.push_back(std::move(pass));
         }
     }
+    for (auto fn : Contribs().overlay) fn(world, out);
     if (prev) prev->MakeCurrent();
 }
 

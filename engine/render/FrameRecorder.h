@@ -10,6 +10,7 @@ namespace engine {
 class World;
 class Material;
 class SkinnedMeshRenderer;
+class RenderSystem;
 
 // How the frame is laid out on the screen: the headset's two eyes side by side through the
 // viewer's lenses, or one view for a desktop.
@@ -34,6 +35,15 @@ struct StereoView {
 class FrameRecorder {
 public:
     void Record(World& world, int width, int height, RenderFrame& out);
+    // Records only what one camera sees into `out` (no overlay, no lens): a cubemap capture
+    // points it along each face with a 90-degree view.
+    void RecordCamera(World& world, Camera& cam, const Quaternion& rotation, float fov, int size, CameraPass& out);
+
+    // What other modules draw (the UI toolkit its canvases): `pass` is called for every camera
+    // pass with the camera it shows, `overlay` once per frame for the screen-space overlay.
+    using PassContributor = void (*)(World&, Camera&, CameraPass&);
+    using OverlayContributor = void (*)(World&, RenderFrame&);
+    static void AddContributor(PassContributor pass, OverlayContributor overlay);
 
     // The look of a material as the surface shader draws it; the default material's when the
     // shader is unknown or a texture it names is missing.
@@ -47,6 +57,10 @@ public:
     std::shared_ptr<Mesh> Skin(SkinnedMeshRenderer& r);
 
 private:
+    struct Scene;
+    static Scene ReadSceneOf(RenderSystem* rs);
+    void RecordPass(World& world, const Scene& scene, Camera& cam, const Vector3& pos, const Quaternion& rot,
+                    const Matrix4x4& projection, CameraPass& pass);
     struct Skinned {
         std::weak_ptr<Mesh> source;
         std::shared_ptr<Mesh> posed;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameRecorder.h"
 
 namespace engine::Graphics {
@@ -48,6 +50,41 @@ bool Capture(World& world, int width, int height, Image& out, std::string& why) 
         why = "the frame could not be read back";
         return false;
     }
+    return true;
+}
+
+bool CaptureCubemap(World& world, Camera& camera, Cubemap& cubemap, std::string& why) {
+    if (!cubemap.IsValid() || cubemap.width() <= 0) {
+        why = "the cubemap has no pixels (refused or destroyed)";
+        return false;
+    }
+    GraphicsDevice* d = Offscreen(&why);
+    if (!d) {
+        why = "no off-screen drawing: " + why;
+        return false;
+    }
+    State& s = S();
+    int size = cubemap.width();
+    // Each face seen with the up direction that cube lookups expect of it: +X, -X, +Y, -Y, +Z, -Z.
+    const Vector3 forward[6] = {Vector3::Right(), Vector3::Left(), Vector3::Up(), Vector3::Down(), Vector3::Forward(), Vector3::Back()};
+    const Vector3 up[6] = {Vector3::Up(), Vector3::Up(), Vector3::Back(), Vector3::Forward(), Vector3::Up(), Vector3::Up()};
+    RenderFrame frame;
+    Image img;
+    for (int f = 0; f < 6; ++f) {
+        frame.Clear();
+        frame.width = frame.height = size;
+        frame.passes.emplace_back();
+        s.recorder.RecordCamera(world, camera, Quaternion::LookRotation(forward[f], up[f]), 90, size, frame.passes.back());
+        if (!d->Draw(frame) || !d->ReadPixels(img) || img.width != size || img.height != size) {
+            why = "a face of the cubemap could not be drawn";
+            return false;
+        }
+        std::vector<Color> px;
+        px.reserve(img.pixels.size());
+        for (const Color32& c : img.pixels) px.emplace_back(c);
+        cubemap.SetPixels(px, CubemapFace(f));
+    }
+    cubemap.Apply(false);
     return true;
 }
 

@@ -7,6 +7,8 @@
 namespace engine {
 
 class World;
+class Camera;
+class Cubemap;
 
 // Drawing on request: nothing is drawn unless someone asks (a screenshot, a window), so
 // headless runs cost what they did before there was a renderer.
@@ -16,6 +18,8 @@ namespace Graphics {
 GraphicsDevice* Offscreen(std::string* why = nullptr);
 // Records the world's current frame at that size, draws it off-screen and reads it back.
 bool Capture(World& world, int width, int height, Image& out, std::string& why);
+// Draws the camera's view along each axis into the cubemap's faces and reads them back.
+bool CaptureCubemap(World& world, Camera& camera, Cubemap& cubemap, std::string& why);
 // Frees the off-screen device (before the process ends).
 void Shutdown();
 }  // namespace Graphics

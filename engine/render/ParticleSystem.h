@@ -62,6 +62,22 @@ struct ParticleShapeModule {
     RECORD(ParticleShapeModule) { c.FIELD(enabled).FIELD(shapeType).FIELD(radius).FIELD(angle).FIELD(boxSize); }
 };
 
+// Colour and size over a particle's life, from its birth (start) to its end, multiplied in
+// when drawn.
+struct ParticleColorOverLifetimeModule {
+    bool enabled = false;
+    Color startColor = Color::White();
+    Color endColor{1, 1, 1, 0};
+    RECORD(ParticleColorOverLifetimeModule) { c.FIELD(enabled).FIELD(startColor).FIELD(endColor); }
+};
+
+struct ParticleSizeOverLifetimeModule {
+    bool enabled = false;
+    float startSize = 1;
+    float endSize = 0;
+    RECORD(ParticleSizeOverLifetimeModule) { c.FIELD(enabled).FIELD(startSize).FIELD(endSize); }
+};
+
 struct Particle {
     Vector3 position;  // in the simulation space
     Vector3 velocity;
@@ -89,6 +105,8 @@ public:
     ParticleMainModule main;
     ParticleEmissionModule emission;
     ParticleShapeModule shape;
+    ParticleColorOverLifetimeModule colorOverLifetime;
+    ParticleSizeOverLifetimeModule sizeOverLifetime;
     bool useAutoRandomSeed = true;
     int randomSeed = 0;
 
@@ -120,7 +138,7 @@ public:
     void OnDisable();
 
     REFLECT(ParticleSystem) {
-        c.FIELD(main).FIELD(emission).FIELD(shape).FIELD(useAutoRandomSeed).FIELD(randomSeed).OP(Play).OP(Pause).OP(Clear);
+        c.FIELD(main).FIELD(emission).FIELD(shape).FIELD(colorOverLifetime).FIELD(sizeOverLifetime).FIELD(useAutoRandomSeed).FIELD(randomSeed).OP(Play).OP(Pause).OP(Clear);
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/Camera.h"
@@ -84,10 +85,35 @@ struct AmbientLook {
     Color sky{0.2f, 0.2f, 0.2f, 1}, equator{0.2f, 0.2f, 0.2f, 1}, ground{0.2f, 0.2f, 0.2f, 1};
 };
 
+// A textured, coloured quad: UI graphics, glyphs, sprites, particles, line segments. Corners
+// run bottom left, top left, top right, bottom right, in world space for a camera pass's quads
+// and in the frame's pixels (origin bottom left) for the overlay.
+struct QuadItem {
+    std::array<Vector3, 4> corners;
+    std::array<Color, 4> colors{Color::White(), Color::White(), Color::White(), Color::White()};
+    Vector2 uv0{0, 0}, uv1{1, 1};
+    std::shared_ptr<Texture> texture;  // null: plain colour
+    bool additive = false;
+    // Glyphs and alpha-only masks keep the quad's colour and take the texture's alpha.
+    bool alphaOnly = false;
+};
+
+// An image effect over a camera's picture, after its objects are drawn.
+struct EffectItem {
+    enum class Kind { Aura, Bloom, Cartoon };
+    Kind kind = Kind::Bloom;
+    // Aura: tint rgb, strength a (the vignette's colour and weight at the edges).
+    // Bloom: threshold, intensity, radius in pixels. Cartoon: edge threshold, colour levels, edge width.
+    Color color = Color::White();
+    float a = 0, b = 0, c = 0;
+};
+
 // One camera (or one eye of it) drawn into one rectangle of the target.
 struct CameraPass {
-    enum class Target { Frame, EyeBuffer };
+    // Texture: the camera's render texture (targetTexture) instead of the frame.
+    enum class Target { Frame, EyeBuffer, Texture };
     Target target = Target::Frame;
+    std::shared_ptr<Texture> targetTexture;
     PixelRect viewport;
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color background;
@@ -103,6 +129,8 @@ struct CameraPass {
     std::vector<LightItem> lights;
     std::vector<DrawItem> opaque;       // front to back
     std::vector<DrawItem> transparent;  // back to front
+    std::vector<QuadItem> quads;        // after the transparent items, in order
+    std::vector<EffectItem> effects;    // in order, over the finished picture
 };
 
 // The headset's lens correction: each eye's half of the eye buffer drawn through a barrel
@@ -111,14 +139,22 @@ struct LensPass {
     bool on = false;
     float k1 = 0, k2 = 0;
     int gridSize = 24;  // quads per side of each eye's mesh
+    float eyeSeparation = 0.064f;  // metres, for the overlay's depth in each eye
 };
 
 struct RenderFrame {
     int width = 0, height = 0;
+    // Render-texture cameras come first, so that what shows their textures sees this frame's picture.
     std::vector<CameraPass> passes;
+    // Screen-space UI over every camera, in pixels of the frame (of one eye in the headset view,
+    // where each eye gets it at overlayDepth metres).
+    std::vector<QuadItem> overlay;
+    Vector2 overlaySize;  // the overlay's pixel space (the screen's size), mapped onto the frame
+    float overlayDepth = 2;
     LensPass lens;
     void Clear() {
         passes.clear();
+        overlay.clear();
         lens = {};
     }
 };

@@ -30,6 +30,7 @@ public:
     void RemoveCamera(Camera* c);
     void AddRenderer(Renderer* r);
     void RemoveRenderer(Renderer* r);
+    const std::vector<ParticleSystem*>& Particles() const { return particles_; }
     void AddParticles(ParticleSystem* p);
     void RemoveParticles(ParticleSystem* p);
     void AddTrail(TrailRenderer* t);

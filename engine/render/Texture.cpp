@@ -409,11 +409,13 @@ std::shared_ptr<Texture> LoadTextureFile(const std::string& full, const std::str
 template <class T>
 void RegisterTextureLoader(const char* kind) {
     Assets::RegisterLoader(typeid(T), [kind](const std::string& full, const std::string& rel) -> std::shared_ptr<Asset> {
-        std::shared_ptr<Texture> t = LoadTextureFile(full, rel);
-        if (!t) return nullptr;
         if constexpr (std::is_same_v<T, Texture>) {
-            return t;
+            return LoadTextureFile(full, rel);
         } else {
+            // One object per file, whichever kind asks: a camera's render texture and the
+            // material that shows it must be the same texture.
+            std::shared_ptr<Texture> t = std::dynamic_pointer_cast<Texture>(Assets::LoadAny(typeid(Texture), rel));
+            if (!t) return nullptr;
             auto typed = std::dynamic_pointer_cast<T>(t);
             if (!typed) Log::Errorf("{}: the texture is not a {}", rel, kind);
             return typed;

@@ -1,6 +1,9 @@
 #include "engine/scene/Assets.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,8 +16,12 @@
 
 namespace engine::Assets {
 namespace {
+struct KindLoader {
+    Loader load;
+    std::vector<std::string> extensions;
+};
 struct State {
-    std::map<std::type_index, Loader> loaders;
+    std::map<std::type_index, KindLoader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
 };
 State& S() {
@@ -65,7 +72,28 @@ bool ReadJson(const std::string& fullPath, const std::string& relPath, nlohmann:
     return true;
 }
 
-void RegisterLoader(std::type_index type, Loader loader) { S().loaders[type] = std::move(loader); }
+void RegisterLoader(std::type_index type, Loader loader, std::vector<std::string> extensions) {
+    S().loaders[type] = KindLoader{std::move(loader), std::move(extensions)};
+}
+
+namespace {
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The file a path names: itself, else the first file of that stem the kind reads.
+std::optional<std::string> Resolve(const KindLoader& kind, std::string_view relPath) {
+    if (auto full = Content::AssetPath(relPath)) return full;
+    for (const std::string& rel : Content::AssetsOfStem(relPath)) {
+        std::string ext = Lower(std::filesystem::path(rel).extension().string());
+        if (kind.extensions.empty() ||
+            std::find(kind.extensions.begin(), kind.extensions.end(), ext) != kind.extensions.end())
+            return Content::AssetPath(rel);
+    }
+    return std::nullopt;
+}
+}  // namespace
 
 std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath) {
     State& s = S();
@@ -76,7 +104,7 @@ std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath) {
         Log::Errorf("No loader for the asset '{}' of this kind", relPath);
         return nullptr;
     }
-    auto full = Content::AssetPath(relPath);
+    auto full = Resolve(loader->second, relPath);
     if (!full) {
         Log::Errorf("Missing asset '{}'", relPath);
         s.cache.emplace(std::move(key), nullptr);  // said once; later requests read null quietly
@@ -84,7 +112,7 @@ std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath) {
     }
     std::shared_ptr<Asset> a;
     try {
-        a = loader->second(*full, std::string(relPath));
+        a = loader->second.load(*full, std::string(relPath));
     } catch (const std::exception& e) {
         Log::Errorf("Could not load the asset '{}': {}", relPath, e.what());
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,10 +22,13 @@ public:
     std::string name;  // file stem, or the name given when made in code
 };
 
-// Caches assets by type and path. Loaders get the full file path of an indexed asset.
+// Caches assets by type and path. A path without extension finds the file of that stem that the
+// kind's loader reads; no asset gives null, logged once per path. Loaders get the full file path of an indexed asset.
 namespace Assets {
 using Loader = std::function<std::shared_ptr<Asset>(const std::string& fullPath, const std::string& relPath)>;
-void RegisterLoader(std::type_index type, Loader loader);
+// `extensions` (".wav", lower case) are the files the loader reads when an asset is asked for
+// by its path without extension; empty: any file of that stem.
+void RegisterLoader(std::type_index type, Loader loader, std::vector<std::string> extensions = {});
 std::shared_ptr<Asset> LoadAny(std::type_index type, std::string_view relPath);
 template <class A>
 std::shared_ptr<A> Load(std::string_view relPath) {

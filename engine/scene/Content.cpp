@@ -21,6 +21,7 @@ struct State {
     std::map<std::string, std::string, std::less<>> scenes;     // stem -> path
     std::map<std::string, std::string, std::less<>> templates;  // stem -> path
     std::map<std::string, std::string, std::less<>> assets;     // relative -> path
+    std::map<std::string, std::vector<std::string>, std::less<>> assetStems;  // relative without extension -> relatives
     std::vector<std::string> tags;
     std::string layers[32];
 };
@@ -66,6 +67,22 @@ bool ReadJson(const fs::path& p, nlohmann::json& out) {
         return false;
     }
 }
+// Only the last extension goes: "body_walk.anim.json" is found as "body_walk.anim". Two files of
+// one stem make a lookup by stem ambiguous, so they are reported when the content is indexed.
+void IndexAssetStems(State& s) {
+    for (auto& [rel, full] : s.assets) {
+        fs::path p(rel);
+        if (!p.has_extension()) continue;
+        s.assetStems[p.replace_extension().generic_string()].push_back(rel);
+    }
+    for (auto& [stem, files] : s.assetStems)
+        if (files.size() > 1) {
+            std::string list;
+            for (auto& f : files) list += (list.empty() ? "" : ", ") + f;
+            Log::Warningf("assets: two files of one stem '{}' ({}); a lookup without extension takes the first its loader reads",
+                          stem, list);
+        }
+}
 }  // namespace
 
 bool Open(const std::string& dir) {
@@ -87,6 +104,7 @@ bool Open(const std::string& dir) {
              it.increment(ec))
             if (it->is_regular_file())
                 s.assets.emplace(fs::relative(it->path(), assets).generic_string(), it->path().string());
+    IndexAssetStems(s);
 
     nlohmann::json project;
     if (fs::exists(root / "project.json") && ReadJson(root / "project.json", project)) {
@@ -163,6 +181,12 @@ std::vector<std::string> TemplateNames() {
 std::optional<std::string> AssetPath(std::string_view relative) {
     auto it = S().assets.find(relative);
     if (it == S().assets.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> AssetsOfStem(std::string_view stem) {
+    auto it = S().assetStems.find(stem);
+    if (it == S().assetStems.end()) return {};
     return it->second;
 }
 

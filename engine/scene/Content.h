@@ -30,6 +30,9 @@ std::vector<std::string> TemplateNames();
 // Full path of an asset by its path under assets/ ("audio/click.wav"), or nothing.
 std::optional<std::string> AssetPath(std::string_view relative);
 std::vector<std::string> AssetPaths(std::string_view prefix = {});
+// The assets whose path without its last extension is `stem` ("audio/imp_joy-3" gives
+// "audio/imp_joy-3.wav"), in path order.
+std::vector<std::string> AssetsOfStem(std::string_view stem);
 
 // Tags and layer names from project.json (with the built-in ones).
 const std::vector<std::string>& Tags();

@@ -9,6 +9,7 @@
 #include "games/template/CasualServices.h"
 #include "games/template/Difficulty.h"
 #include "games/template/PlayerController.h"
+#include "games/template/UIManager.h"
 
 namespace park {
 

@@ -19,6 +19,7 @@ using namespace engine;
 
 class PlayerController;
 class CameraController;
+class UIManager;
 
 enum class GameState : int32_t { Prepare = 0, Playing = 1, Paused = 2, PreGameOver = 3, GameOver = 4 };
 const std::vector<std::pair<std::string, GameState>>& EnumNames(GameState);
@@ -47,7 +48,7 @@ public:
     float addingScoreInterval = 0;
     Ref<PlayerController> playerController;
     Ref<CameraController> cameraController;
-    Ref<Behaviour> uiManager;  // kept for the screens; no operation here reads it
+    Ref<UIManager> uiManager;  // the screens follow the state by its event; no operation here reads it
     Ref<Button> tapToPlay;     // likewise
 
     GameState gameState() const { return _gameState; }

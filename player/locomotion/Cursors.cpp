@@ -33,8 +33,6 @@ void Cursor::Update() {
     OwnMaterial(*this).SetMainTexture(showClick ? clickTexture : defaultTexture);
 }
 
-void HideCursor::Start() { CursorState::SetVisible(false); }
-
 void HideCursor::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) CursorState::SetVisible(true);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"  // CursorState
 #include "engine/math/Vector2.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
@@ -36,7 +37,7 @@ private:
 // Hides the system pointer from its start until Escape is pressed.
 class HideCursor : public Behaviour {
 public:
-    void Start();
+    void Start() { CursorState::SetVisible(false); }
     void Update();
     REFLECT(HideCursor) {}
 };

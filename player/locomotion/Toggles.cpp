@@ -5,7 +5,6 @@
 
 namespace park {
 
-REGISTER(CameraAura);
 REGISTER(ToggleBase);
 REGISTER(active_Animator);
 REGISTER(stop_Animator);

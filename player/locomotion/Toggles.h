@@ -10,18 +10,10 @@
 #include "engine/math/Color.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/ImageEffects.h"  // CameraAura, which the drunk toggles switch
 
 namespace park {
 using namespace engine;
-
-// The aura screen effect of a camera. Only its enabled flag matters to the scenes; the effect
-// itself is drawn by the renderer.
-class CameraAura : public Behaviour {
-public:
-    float intensity = 1;
-    Color color{1, 1, 1, 1};
-    REFLECT(CameraAura) { c.FIELD(intensity).FIELD(color); }
-};
 
 // What every toggle shares: the object that carries its target.
 class ToggleBase : public Behaviour {

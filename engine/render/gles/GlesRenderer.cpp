@@ -169,6 +169,90 @@ void main() {
 }
 )";
 
+// Quads: UI graphics, glyphs, sprites, particles and line strips, with their own colours.
+const char* const kQuadVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_mvp * vec4(a_pos, 1.0);
+}
+)";
+
+const char* const kQuadFs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform int u_alphaOnly;
+out vec4 o_color;
+void main() {
+    vec4 t = texture(u_tex, v_uv);
+    o_color = u_alphaOnly == 1 ? vec4(v_color.rgb, v_color.a * t.a) : v_color * t;
+}
+)";
+
+// Image effects over a copy of the camera's picture, one full-viewport triangle each.
+const char* const kEffectVs = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_uv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kEffectFs = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+uniform int u_kind;      // 0 aura, 1 bloom, 2 cartoon
+uniform vec4 u_color;
+uniform vec3 u_params;
+uniform vec2 u_texel;    // the size of one pixel in uv
+out vec4 o_color;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 c = texture(u_tex, v_uv).rgb;
+    if (u_kind == 0) {
+        // Strongest at the edges, nothing in the middle.
+        vec2 d = (v_uv - 0.5) * 2.0;
+        float w = clamp(dot(d, d) * 0.6, 0.0, 1.0) * u_params.x;
+        c = mix(c, u_color.rgb, w);
+    } else if (u_kind == 1) {
+        // Pixels above the threshold glow over a disc of the radius.
+        vec3 glow = vec3(0.0);
+        float total = 0.0;
+        for (int ring = 1; ring <= 4; ++ring) {
+            float r = u_params.z * float(ring) / 4.0;
+            for (int k = 0; k < 12; ++k) {
+                float a = float(k) * 0.5235988 + float(ring) * 0.3;
+                vec3 s = texture(u_tex, v_uv + vec2(cos(a), sin(a)) * r * u_texel).rgb;
+                float wgt = 1.0 - float(ring - 1) / 4.0;
+                glow += max(s - vec3(u_params.x), vec3(0.0)) * wgt;
+                total += wgt;
+            }
+        }
+        c += glow / total * u_params.y * 4.0;
+    } else {
+        // Posterised colour, dark where the colour jumps.
+        float levels = max(u_params.y, 2.0);
+        vec3 q = floor(c * levels + 0.5) / levels;
+        vec2 o = u_texel * u_params.z;
+        float gx = luma(texture(u_tex, v_uv + vec2(o.x, 0.0)).rgb) - luma(texture(u_tex, v_uv - vec2(o.x, 0.0)).rgb);
+        float gy = luma(texture(u_tex, v_uv + vec2(0.0, o.y)).rgb) - luma(texture(u_tex, v_uv - vec2(0.0, o.y)).rgb);
+        float edge = step(u_params.x, sqrt(gx * gx + gy * gy));
+        c = mix(q, u_color.rgb, edge);
+    }
+    o_color = vec4(c, 1.0);
+}
+)";
+
 GLuint Compile(GLenum kind, const char* src, std::string& why) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
@@ -255,7 +339,9 @@ bool GlesRenderer::Init(std::string& why) {
     surface_.id = Link(kSurfaceVs, kSurfaceFs, why);
     sky_.id = surface_.id ? Link(kSkyVs, kSkyFs, why) : 0;
     lens_.id = sky_.id ? Link(kLensVs, kLensFs, why) : 0;
-    if (!lens_.id) return false;
+    quad_.id = lens_.id ? Link(kQuadVs, kQuadFs, why) : 0;
+    effect_.id = quad_.id ? Link(kEffectVs, kEffectFs, why) : 0;
+    if (!effect_.id) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     GLuint s = surface_.id;
     surface_.model = u(s, "u_model");
@@ -294,6 +380,29 @@ bool GlesRenderer::Init(std::string& why) {
         sky_.cube[i] = u(k, names[i][5]);
     }
     lens_.tex = u(lens_.id, "u_tex");
+    quad_.mvp = u(quad_.id, "u_mvp");
+    quad_.tex = u(quad_.id, "u_tex");
+    quad_.alphaOnly = u(quad_.id, "u_alphaOnly");
+    effect_.tex = u(effect_.id, "u_tex");
+    effect_.kind = u(effect_.id, "u_kind");
+    effect_.color = u(effect_.id, "u_color");
+    effect_.params = u(effect_.id, "u_params");
+    effect_.texel = u(effect_.id, "u_texel");
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    {
+        const GLsizei stride = 9 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    glGenTextures(1, &effectTex_);
 
     glGenVertexArrays(1, &skyVao_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -320,7 +429,8 @@ void GlesRenderer::Release() {
         glDeleteBuffers(1, &m.ibo);
     }
     meshes_.clear();
-    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : textures_)
+        if (!t.borrowed) glDeleteTextures(1, &t.id);
     textures_.clear();
     for (auto& [k, t] : sixSided_) glDeleteTextures(1, &t.id);
     sixSided_.clear();
@@ -336,7 +446,18 @@ void GlesRenderer::Release() {
         glDeleteBuffers(1, &lensIbo_);
         lensVao_ = 0;
     }
+    for (auto& [k, t] : targets_) {
+        glDeleteFramebuffers(1, &t.target.fbo);
+        glDeleteTextures(1, &t.target.color);
+        glDeleteRenderbuffers(1, &t.target.depth);
+    }
+    targets_.clear();
     if (ready_) {
+        glDeleteVertexArrays(1, &quadVao_);
+        glDeleteBuffers(1, &quadVbo_);
+        glDeleteTextures(1, &effectTex_);
+        glDeleteProgram(quad_.id);
+        glDeleteProgram(effect_.id);
         glDeleteVertexArrays(1, &skyVao_);
         glDeleteTextures(1, &whiteTex_);
         glDeleteTextures(1, &blackCube_);
@@ -405,6 +526,16 @@ GlesRenderer::GpuMesh* GlesRenderer::Upload(const std::shared_ptr<Mesh>& mesh, D
 
 GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats) {
     if (!tex || !tex->IsValid() || tex->width() <= 0 || tex->height() <= 0) return 0;
+    if (dynamic_cast<RenderTexture*>(tex.get())) {
+        Target* t = TargetOf(tex);
+        if (!t) return 0;
+        GpuTexture& g = textures_[tex.get()];
+        g.source = tex;
+        g.id = t->color;
+        g.kind = GL_TEXTURE_2D;
+        g.borrowed = true;
+        return t->color;
+    }
     auto* t2 = dynamic_cast<Texture2D*>(tex.get());
     auto* cube = dynamic_cast<Cubemap*>(tex.get());
     if (!t2 && !cube) return 0;
@@ -519,9 +650,17 @@ bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& st
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const CameraPass& pass : frame.passes) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pass.target == CameraPass::Target::EyeBuffer ? eyeFbo_ : target);
+        if (pass.target == CameraPass::Target::Texture) {
+            Target* t = TargetOf(pass.targetTexture);
+            if (!t) continue;
+            glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, pass.target == CameraPass::Target::EyeBuffer ? eyeFbo_ : target);
+        }
         DrawPass(pass, stats);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, stereo ? eyeFbo_ : target);
+    DrawOverlay(frame, stereo, stats);
     if (stereo) DrawLens(frame, target, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     if (++frames_ % 120 == 0) Sweep();
@@ -570,9 +709,154 @@ void GlesRenderer::DrawPass(const CameraPass& pass, DeviceStats& stats) {
     glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
     DrawItems(pass, pass.opaque, false, stats);
     DrawItems(pass, pass.transparent, true, stats);
+    DrawQuads(pass.quads, vp, true, stats);
+    DrawEffects(pass, stats);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
+}
+
+GlesRenderer::Target* GlesRenderer::TargetOf(const std::shared_ptr<Texture>& tex) {
+    if (!tex || !tex->IsValid() || tex->width() <= 0 || tex->height() <= 0) return nullptr;
+    RenderTarget& rt = targets_[tex.get()];
+    Target& t = rt.target;
+    if (t.fbo && rt.source.lock() == tex && t.width == tex->width() && t.height == tex->height()) return &t;
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    rt.source = tex;
+    t.width = tex->width();
+    t.height = tex->height();
+    GLint was = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &was);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    bool point = tex->filterMode == FilterMode::Point;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Wrap(tex->wrapMode));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Wrap(tex->wrapMode));
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width, t.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    // Black until a camera draws into it.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(was));
+    return &t;
+}
+
+void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4& mvp, bool depthTest,
+                             DeviceStats& stats) {
+    if (quads.empty()) return;
+    // Textures first: uploads bind to the active unit.
+    glActiveTexture(GL_TEXTURE0);
+    std::vector<GLuint> ids(quads.size());
+    for (size_t i = 0; i < quads.size(); ++i)
+        ids[i] = quads[i].texture ? Upload(quads[i].texture, stats) : 0;
+    glUseProgram(quad_.id);
+    glUniformMatrix4fv(quad_.mvp, 1, GL_FALSE, mvp.m);
+    glUniform1i(quad_.tex, 0);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    std::vector<float> data;
+    // Quads that share a texture and a blend run as one draw call.
+    size_t i = 0;
+    while (i < quads.size()) {
+        size_t j = i;
+        data.clear();
+        while (j < quads.size() && ids[j] == ids[i] && quads[j].additive == quads[i].additive &&
+               quads[j].alphaOnly == quads[i].alphaOnly) {
+            const QuadItem& q = quads[j];
+            const Vector2 uv[4] = {{q.uv0.x, q.uv0.y}, {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv1.y}, {q.uv1.x, q.uv0.y}};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const Vector3& p = q.corners[size_t(k)];
+                const Color& c = q.colors[size_t(k)];
+                float v[9] = {p.x, p.y, p.z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a};
+                data.insert(data.end(), v, v + 9);
+            }
+            ++j;
+        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, ids[i] ? ids[i] : whiteTex_);
+        glUniform1i(quad_.alphaOnly, quads[i].alphaOnly ? 1 : 0);
+        glBlendFunc(GL_SRC_ALPHA, quads[i].additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+        ++stats.drawCalls;
+        stats.triangles += int((j - i) * 2);
+        i = j;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlesRenderer::DrawEffects(const CameraPass& pass, DeviceStats& stats) {
+    const PixelRect& v = pass.viewport;
+    for (const EffectItem& e : pass.effects) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, effectTex_);
+        if (effectW_ != v.width || effectH_ != v.height) {
+            effectW_ = v.width;
+            effectH_ = v.height;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, v.width, v.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        // The picture so far, read from the bound target.
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, v.x, v.y, v.width, v.height);
+        glUseProgram(effect_.id);
+        glUniform1i(effect_.tex, 0);
+        glUniform1i(effect_.kind, int(e.kind));
+        glUniform4f(effect_.color, e.color.r, e.color.g, e.color.b, e.color.a);
+        glUniform3f(effect_.params, e.a, e.b, e.c);
+        glUniform2f(effect_.texel, 1.0f / float(v.width), 1.0f / float(v.height));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        ++stats.triangles;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlesRenderer::DrawOverlay(const RenderFrame& frame, bool stereo, DeviceStats& stats) {
+    if (frame.overlay.empty() || frame.overlaySize.x <= 0 || frame.overlaySize.y <= 0) return;
+    float w = frame.overlaySize.x, h = frame.overlaySize.y;
+    int eyes = stereo ? 2 : 1;
+    int eyeW = stereo ? frame.width / 2 : frame.width;
+    for (int eye = 0; eye < eyes; ++eye) {
+        glViewport(eye * eyeW, 0, eyeW, frame.height);
+        glScissor(eye * eyeW, 0, eyeW, frame.height);
+        glEnable(GL_SCISSOR_TEST);
+        Matrix4x4 ortho = Matrix4x4::Ortho(0, w, 0, h, -1, 1);
+        if (stereo) {
+            // Seen at overlayDepth: each eye's copy moves towards the nose by half the eye
+            // separation over the width a 60-degree view spans at that depth.
+            float shift = (0.5f * frame.lens.eyeSeparation) / std::max(0.1f, frame.overlayDepth * 0.57735f);
+            Matrix4x4 move = Matrix4x4::Translate(Vector3(eye == 0 ? shift : -shift, 0, 0));
+            ortho = move * ortho;
+        }
+        DrawQuads(frame.overlay, ortho, false, stats);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, frame.width, frame.height);
 }
 
 void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
@@ -768,8 +1052,18 @@ void GlesRenderer::Sweep() {
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
-            glDeleteTextures(1, &it->second.id);
+            if (!it->second.borrowed) glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteFramebuffers(1, &it->second.target.fbo);
+            glDeleteTextures(1, &it->second.target.color);
+            glDeleteRenderbuffers(1, &it->second.target.depth);
+            it = targets_.erase(it);
         } else {
             ++it;
         }

@@ -39,6 +39,7 @@ private:
         int applyCount = -1, width = 0, height = 0;
         GLuint id = 0;
         GLenum kind = GL_TEXTURE_2D;
+        bool borrowed = false;  // a render texture's picture, owned by its target
     };
     struct SurfaceProgram {
         GLuint id = 0;
@@ -49,6 +50,18 @@ private:
     struct SkyProgram {
         GLuint id = 0;
         GLint invViewProj, blend, kind[2], top[2], horizon[2], ground[2], tint[2], cube[2];
+    };
+    struct QuadProgram {
+        GLuint id = 0;
+        GLint mvp, tex, alphaOnly;
+    };
+    struct EffectProgram {
+        GLuint id = 0;
+        GLint tex, kind, color, params, texel;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
     };
     struct LensProgram {
         GLuint id = 0;
@@ -64,11 +77,26 @@ private:
     void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, bool transparent, DeviceStats& stats);
     void DrawLens(const RenderFrame& frame, GLuint target, DeviceStats& stats);
     void Sweep();
+    void DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4& mvp, bool depthTest, DeviceStats& stats);
+    void DrawEffects(const CameraPass& pass, DeviceStats& stats);
+    void DrawOverlay(const RenderFrame& frame, bool stereo, DeviceStats& stats);
+    Target* TargetOf(const std::shared_ptr<Texture>& tex);
 
     bool ready_ = false;
     SurfaceProgram surface_;
     SkyProgram sky_;
     LensProgram lens_;
+    QuadProgram quad_;
+    EffectProgram effect_;
+    GLuint quadVao_ = 0, quadVbo_ = 0;
+    GLuint effectTex_ = 0;
+    int effectW_ = 0, effectH_ = 0;
+    // Render textures' framebuffers, by texture.
+    struct RenderTarget {
+        std::weak_ptr<Texture> source;
+        Target target;
+    };
+    std::unordered_map<const Texture*, RenderTarget> targets_;
     GLuint skyVao_ = 0;
     GLuint whiteTex_ = 0, blackCube_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

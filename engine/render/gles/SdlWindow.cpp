@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/Window.h"
@@ -174,6 +175,8 @@ public:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         if (w > 0 && h > 0 && (w != input.ScreenWidth() || h != input.ScreenHeight())) input.SetResolution(w, h, false);
+        // Outside mouse-look the pointer shows as the behaviours want it.
+        if (!SDL_GetRelativeMouseMode()) SDL_ShowCursor(CursorState::Visible() ? SDL_ENABLE : SDL_DISABLE);
         SDL_Event e;
         bool turned = false;
         while (SDL_PollEvent(&e)) {

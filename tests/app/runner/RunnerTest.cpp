@@ -15,6 +15,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/services/Application.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/EventData.h"
 
@@ -64,6 +65,17 @@ struct SlideProbe : Behaviour {
     REFLECT(SlideProbe) {}
 };
 REGISTER(SlideProbe);
+
+// Draws a box, a label and a button in each GUI pass.
+struct RunnerGui : Behaviour {
+    void OnGUI() {
+        GUI::Box(Rect(0, 0, 100, 100), "Title");
+        GUI::Label(Rect(0, 20, 100, 20), "Some words here");
+        GUI::Button(Rect(0, 50, 100, 20), "Go");
+    }
+    REFLECT(RunnerGui) {}
+};
+REGISTER(RunnerGui);
 
 const std::string kFixture = VRPARK_SOURCE_DIR "/tests/fixtures/runner";
 
@@ -648,6 +660,33 @@ TEST_F(RunnerTest, ExpectPlayingAndSilentReadTheObjectsSoundSources) {
         CommandResult res = r.Execute(c.line);
         EXPECT_EQ(res.status, c.status) << c.line << ": " << res.message;
         EXPECT_NE(res.message.find(c.found), std::string::npos) << c.line << ": " << res.message;
+    }
+}
+
+TEST_F(RunnerTest, GuiChecksReadTheLastGuiPass) {
+    using S = CommandResult::Status;
+    Runner r(Options(), out);
+    ASSERT_TRUE(r.Start());
+    r.world().Get<GuiSystem>();
+    CreateEntity("Painter")->AddComponent<RunnerGui>();
+    r.Execute("frames 2");
+    struct Case {
+        const char* line;
+        S status;
+        const char* found;
+    } cases[] = {
+        {"expect gui Title", S::Ok, ""},
+        {"expect gui Some words here", S::Ok, ""},
+        {"expect gui Go", S::Ok, ""},
+        {"expect gui Some words", S::Failed, "no element \"Some words\""},
+        {"expect nogui Stop", S::Ok, ""},
+        {"expect nogui Go", S::Failed, "2 Button depth 0 at (0, 50, 100, 20) \"Go\""},
+        {"expect gui", S::Error, "expected a label"},
+    };
+    for (const Case& c : cases) {
+        CommandResult got = r.Execute(c.line);
+        EXPECT_EQ(got.status, c.status) << c.line;
+        EXPECT_NE(got.message.find(c.found), std::string::npos) << c.line << ": " << got.message;
     }
 }
 

@@ -221,6 +221,28 @@ TEST(InputSystem, FedTouchesStayAndSettleToStationary) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+TEST(InputSystem, MultiTouchOffReportsTheFirstFingerOnly) {
+    Rig r;
+    Touch a, b;
+    a.position = {1, 2};
+    b.fingerId = 1;
+    b.position = {5, 6};
+    r.in.SetTouches({a, b});
+    r.w.Step(kFrame);
+    EXPECT_TRUE(Input::MultiTouchEnabled());
+    Input::SetMultiTouchEnabled(false);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(1, 2));
+    EXPECT_THROW(Input::GetTouch(1), MissingReferenceError);
+    r.in.SetTouches({});
+    r.w.Step(kFrame);
+    EXPECT_EQ(Input::TouchCount(), 0);
+    Input::SetMultiTouchEnabled(true);
+    r.in.SetTouches({a, b});
+    r.w.Step(kFrame);
+    EXPECT_EQ(Input::TouchCount(), 2);
+}
+
 TEST(InputSystem, HeadPoseTriggerAndSensorsAreSampledPerFrame) {
     Rig r;
     r.in.SetHeadRotation(Quaternion::Euler(10, 90, 0));

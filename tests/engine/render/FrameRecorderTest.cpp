@@ -125,12 +125,18 @@ TEST(FrameRecorder_Culling, RecordsWhatEachCameraSeesInDepthOrder) {
     s.w.Step();
 
     RenderFrame f = s.Record();
-    ASSERT_EQ(f.passes.size(), 2u);  // the render-texture camera draws into its texture, not the screen
-    EXPECT_EQ(f.passes[0].clear, CameraClearFlags::Depth);  // depth -1 first
-    EXPECT_EQ(f.passes[0].viewport.x, 100);
-    EXPECT_EQ(f.passes[0].viewport.width, 100);
-    EXPECT_EQ(f.passes[0].viewport.height, 50);
-    const CameraPass& main = f.passes[1];
+    // The render-texture camera draws into its texture (first, so that the frame can show it),
+    // not the screen.
+    ASSERT_EQ(f.passes.size(), 3u);
+    EXPECT_EQ(f.passes[0].target, CameraPass::Target::Texture);
+    EXPECT_EQ(f.passes[0].viewport.width, 16);
+    EXPECT_EQ(f.passes[0].viewport.height, 16);
+    EXPECT_NE(f.passes[1].target, CameraPass::Target::Texture);
+    EXPECT_EQ(f.passes[1].clear, CameraClearFlags::Depth);  // depth -1 first
+    EXPECT_EQ(f.passes[1].viewport.x, 100);
+    EXPECT_EQ(f.passes[1].viewport.width, 100);
+    EXPECT_EQ(f.passes[1].viewport.height, 50);
+    const CameraPass& main = f.passes[2];
     ASSERT_EQ(main.opaque.size(), 1u);
     EXPECT_FLOAT_EQ(main.opaque[0].model.GetPosition().z, 5);
 }

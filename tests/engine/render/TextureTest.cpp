@@ -87,3 +87,22 @@ TEST(Texture, PngFilesGiveTheirPixels) {
     EXPECT_EQ(log.Count("Broken.png: the PNG image cannot be decoded"), 1);
     Content::Close();
 }
+
+// A camera's render texture and the material that shows it name one file: they must get one
+// object, whichever kind of texture each asks for.
+TEST(Texture, OneFileIsOneTextureWhicheverKindAsks) {
+    LogCapture log;
+    ASSERT_TRUE(Content::Open(VRPARK_SOURCE_DIR "/tests/fixtures/render"));
+    auto asTarget = RenderTexture::LoadAsset("Screen.tex.json");
+    auto asAny = Texture::LoadAsset("Screen.tex.json");
+    ASSERT_NE(asTarget, nullptr);
+    EXPECT_EQ(std::static_pointer_cast<Texture>(asTarget), asAny);
+    auto plain = Texture2D::LoadAsset("Grey.tex.json");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(std::static_pointer_cast<Texture>(plain), Texture::LoadAsset("Grey.tex.json"));
+    // The wrong kind is refused, the file's texture stays.
+    EXPECT_EQ(Cubemap::LoadAsset("Grey.tex.json"), nullptr);
+    EXPECT_EQ(log.Count("Grey.tex.json: the texture is not a cubemap"), 1);
+    EXPECT_EQ(std::static_pointer_cast<Texture>(plain), Texture::LoadAsset("Grey.tex.json"));
+    Content::Close();
+}

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Scene.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Templates.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -27,6 +29,14 @@ struct OtherProbe : Behaviour {
     REFLECT(OtherProbe) { c.OP(Started); }
 };
 REGISTER(OtherProbe);
+
+// Takes an asset argument, as a skybox manager takes the texture a button names.
+struct TextureProbe : Behaviour {
+    std::vector<std::string> got;
+    void Take(std::shared_ptr<Texture> t) { got.push_back(t ? t->name : std::string("null")); }
+    REFLECT(TextureProbe) { c.OP(Take); }
+};
+REGISTER(TextureProbe);
 
 template <class T>
 T* On(const char* name) {
@@ -214,6 +224,63 @@ TEST(EventHook, SavesWhatItLoads) {
     EXPECT_EQ(j[0]["arg"], "x");
     EXPECT_EQ(j[0]["component"], "UiProbe");
     EXPECT_EQ(j[0]["target"]["name"], "P");
+}
+
+// A call by path reaches whichever object holds that path when it runs: the one kept from an
+// earlier scene once the scene's own copy is gone, and none (one line) while nothing does.
+TEST(EventHook, PathTargetIsFoundWhenTheCallRuns) {
+    World w;
+    LogCapture log;
+    w.Scenes().LoadJsonNow(R"({"objects":[
+        {"name":"Holder","components":[{"type":"HookHolder","onFire":[
+            {"target":{"path":"Keeper/Probe"},"op":"Started"}]}]}]})",
+                           "Hooks");
+    auto* holder = On<HookHolder>("Holder");
+    ASSERT_TRUE(holder);
+    holder->onFire.Invoke();
+    EXPECT_EQ(log.Count("An event call to 'Started' finds no active object 'Keeper/Probe'"), 1);
+
+    Entity* first = CreateEntity("Keeper");
+    Entity* probeObj = CreateEntity("Probe");
+    probeObj->transform().SetParent(&first->transform());
+    auto* p1 = probeObj->AddComponent<UiProbe>();
+    holder->onFire.Invoke();
+    EXPECT_EQ(p1->calls.size(), 1u);
+
+    Destroy(first);
+    w.Step();
+    Entity* second = CreateEntity("Keeper");
+    Entity* probe2 = CreateEntity("Probe");
+    probe2->transform().SetParent(&second->transform());
+    auto* p2 = probe2->AddComponent<UiProbe>();
+    holder->onFire.Invoke();
+    EXPECT_EQ(p2->calls.size(), 1u);
+
+    nlohmann::json j;
+    FieldTraits<EventHook>::Save(holder->onFire, j);
+    EXPECT_EQ(j[0]["target"]["path"], "Keeper/Probe");
+}
+
+TEST(EventHook, AssetArgumentIsLoadedByPathForAnOperationThatTakesOne) {
+    World w;
+    LogCapture log;
+    auto tex = std::make_shared<Texture2D>();
+    Assets::Put(typeid(Texture), "skies/dawn.tex.json", tex);
+    w.Scenes().LoadJsonNow(R"({"objects":[
+        {"id":1,"name":"P","components":[{"type":"TextureProbe"}]},
+        {"name":"Holder","components":[{"type":"HookHolder","onFire":[
+            {"target":{"ref":1},"op":"Take","arg":{"asset":"skies/dawn.tex.json"}},
+            {"target":{"ref":1},"op":"Take","arg":{"asset":""}},
+            {"target":{"ref":1},"op":"Take"}]}]}]})",
+                           "Hooks");
+    EXPECT_EQ(log.Count("a call's asset argument is"), 1);
+    auto* holder = On<HookHolder>("Holder");
+    auto* probe = On<TextureProbe>("P");
+    ASSERT_TRUE(holder && probe);
+    holder->onFire.Invoke();
+    // The empty asset is reported at load and the call stays without an argument.
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"dawn.tex", "null", "null"}));
+    Assets::Clear();
 }
 
 }  // namespace

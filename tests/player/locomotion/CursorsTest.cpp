@@ -67,14 +67,15 @@ TEST(Cursors, ClickPictureShowsForAboutThreeFramesAfterEachClick) {
 }
 
 TEST(Cursors, HideCursorHidesThePointerUntilEscape) {
+    CursorState::SetVisible(true);
     Stage s(R"({"objects":[{"name":"Hider","components":[{"type":"HideCursor"}]}]})");
     s.Step(3);
-    EXPECT_FALSE(s.In().CursorVisible());
+    EXPECT_FALSE(CursorState::Visible());
     s.In().SetKey(KeyCode::Escape, true);
     s.Step();
     s.In().SetKey(KeyCode::Escape, false);
     s.Step(3);
-    EXPECT_TRUE(s.In().CursorVisible()) << "and stays shown";
+    EXPECT_TRUE(CursorState::Visible()) << "and stays shown";
 }
 
 struct StripCase {

@@ -114,8 +114,8 @@ TEST_P(ControllerInputs, EachControllerReadsTheFramesInputAlike) {
     Vector3 step = Quaternion::AngleAxis(k.yaw, Vector3::Up()) * ControladorDePersonagem::MotionOf(k.estado) * kFrame;
     EXPECT_NEAR(Vector3::Distance(beast.transform().Position(), from + step), 0, 1e-4);
     if (!k.blocked) {
-        EXPECT_EQ(In().CursorLockState(), CursorLockMode::Locked);
-        EXPECT_FALSE(In().CursorVisible());
+        EXPECT_EQ(CursorState::LockState(), CursorLockMode::Locked);
+        EXPECT_FALSE(CursorState::Visible());
     }
 }
 
@@ -128,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContentWorld, BlockedFromTheStartTheCursorIsLeftAlone) {
     Load(R"({"objects":[{"name":"Beast","components":[{"type":"CrocoAnimController"}],"children":[
         {"name":"Skin","components":[{"type":"Animator","runtimeAnimatorController":"sensors/puppet.controller.json"}]}]}]})");
-    In().SetCursorVisible(true);
-    In().SetCursorLockState(CursorLockMode::None);
+    CursorState::SetVisible(true);
+    CursorState::SetLockState(CursorLockMode::None);
     Find("Beast")->GetComponent<CrocoAnimController>()->bloqueiaControle = true;
     Steps(3);
-    EXPECT_TRUE(In().CursorVisible());
-    EXPECT_EQ(In().CursorLockState(), CursorLockMode::None);
+    EXPECT_TRUE(CursorState::Visible());
+    EXPECT_EQ(CursorState::LockState(), CursorLockMode::None);
 }
 
 TEST_F(ContentWorld, CrocodileCameraZoomsFrom60To37InAboutAThirdOfASecondAndBack) {

@@ -1,0 +1,11 @@
+#include "engine/render/ImageEffects.h"
+
+#include "engine/reflect/Register.h"
+
+namespace engine {
+
+REGISTER(CameraAura);
+REGISTER(Bloom);
+REGISTER(CartoonEffect);
+
+}  // namespace engine
