@@ -28,11 +28,6 @@ public:
     // Local motion per second of each movement state.
     static Vector3 MotionOf(int estado);
 
-    // The cursor as the controller last asked for it: locked to the window and hidden while it
-    // reads the input. The headless platform has no cursor of its own to hand this to.
-    static inline bool cursorLocked = false;
-    static inline bool cursorVisible = true;
-
     REFLECT(ControladorDePersonagem) {
         c.FIELD(estado).FIELD(mirando).FIELD(velocidadeDeGiro).FIELD(horizontal).FIELD(animacao)
             .FIELD(bloqueiaControle);

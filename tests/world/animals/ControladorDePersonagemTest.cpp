@@ -50,8 +50,8 @@ TEST_F(Character, StartResetsTheStateAndTakesTheYawAndTheAnimatorBelow) {
     EXPECT_FALSE(c->bloqueiaControle);
     EXPECT_NEAR(c->horizontal, 90, 1e-3);
     EXPECT_NE(c->animacao.Get(), nullptr);
-    EXPECT_TRUE(ControladorDePersonagem::cursorLocked);
-    EXPECT_FALSE(ControladorDePersonagem::cursorVisible);
+    EXPECT_EQ(CursorState::LockState(), CursorLockMode::Locked);
+    EXPECT_FALSE(CursorState::Visible());
 }
 
 TEST_F(Character, Fire1HeldWalksForwardThreeUnitsASecondAndStopsTheFrameAfterRelease) {
