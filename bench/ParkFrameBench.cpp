@@ -68,12 +68,13 @@ Quaternion HeadAt(float t) {
     return Quaternion::Euler(pitch, yaw, 0);
 }
 
-// The park's one-of-a-kind roots (light, spawns, network, start-up, managers, loaders) are
-// not scenery: copies of them would be a second player or a second room.
+// The park's one-of-a-kind roots (light, spawns, network, start-up, managers, loaders) and the
+// player, made as the park loads, are not scenery: copies of them would be more players walking
+// and gazing, or a second room.
 bool IsScenery(const Entity& e) {
     static const std::set<std::string> singles = {"Sky Light", "SpawnOffline", "OnlineSpawn", "PhotonController",
                                                   "GameStart", "MoneyDisplay", "Loaders"};
-    return !singles.count(e.name);
+    return !singles.count(e.name) && e.name != Settings::GetString("PlayerName");
 }
 
 // Copy k (1..) sits on a 4 by 4 grid of 150 m cells whose corner cell holds the walk.

@@ -49,6 +49,7 @@ Component* Entity::AddComponent(const TypeInfo& type) {
     c->entity_ = this;
     c->type_ = &type;
     components_.push_back(c);
+    ++componentEpoch_;
     if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) {
         world_->Awaken(*b);
         world_->OnBehaviourStateChanged(*b);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 
     const std::vector<Component*>& Components() const { return components_; }
     Component* AddComponent(const TypeInfo& type);
+    // Grows whenever any entity gains a component: caches of what an object's components
+    // can do keep it to know when to look again.
+    static uint64_t ComponentEpoch() { return componentEpoch_; }
     template <class T> T* AddComponent();
     Component* GetComponent(const TypeInfo& type) const;
     Component* GetComponent(std::string_view typeName) const;
@@ -72,6 +76,7 @@ private:
     Transform ownTransform_;
     Transform* transform_ = &ownTransform_;
     std::vector<Component*> components_;
+    static inline uint64_t componentEpoch_ = 0;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

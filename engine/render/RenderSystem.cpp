@@ -28,8 +28,14 @@ std::vector<ObjectHandle> Handles(const std::vector<T*>& v) {
 
 void RenderSystem::AddCamera(Camera* c) { AddOnce(cameras_, c); }
 void RenderSystem::RemoveCamera(Camera* c) { RemoveKeepOrder(cameras_, c); }
-void RenderSystem::AddRenderer(Renderer* r) { AddOnce(renderers_, r); }
-void RenderSystem::RemoveRenderer(Renderer* r) { RemoveKeepOrder(renderers_, r); }
+void RenderSystem::AddRenderer(Renderer* r) {
+    AddOnce(renderers_, r);
+    ++renderersEpoch_;
+}
+void RenderSystem::RemoveRenderer(Renderer* r) {
+    RemoveKeepOrder(renderers_, r);
+    ++renderersEpoch_;
+}
 void RenderSystem::AddParticles(ParticleSystem* p) { AddOnce(particles_, p); }
 void RenderSystem::RemoveParticles(ParticleSystem* p) { RemoveKeepOrder(particles_, p); }
 void RenderSystem::AddTrail(TrailRenderer* t) { AddOnce(trails_, t); }
@@ -37,20 +43,22 @@ void RenderSystem::RemoveTrail(TrailRenderer* t) { RemoveKeepOrder(trails_, t); 
 void RenderSystem::AddLight(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::RemoveLight(Light* l) { RemoveKeepOrder(lights_, l); }
 
-RenderSystem::View RenderSystem::ViewOf(const Camera& cam) {
-    return {&cam, cam.FrustumPlanes(), cam.transform().Position(), cam.transform().Forward()};
+RenderSystem::View RenderSystem::ViewOf(const Camera& cam) { return ViewOf(cam, cam.FrustumPlanes()); }
+
+RenderSystem::View RenderSystem::ViewOf(const Camera& cam, std::vector<Plane> planes) {
+    return {std::move(planes),         cam.transform().Position(), cam.transform().Forward(),
+            cam.cullingMask,           cam.layerCullDistances,     cam.layerCullSpherical};
 }
 
 bool RenderSystem::Sees(const View& v, const Renderer& r) {
     if (!r.IsActiveAndEnabled()) return false;
-    const Camera& cam = *v.cam;
     int layer = r.entity().Layer();
-    if (!(cam.cullingMask & (1 << layer))) return false;
+    if (!(v.cullingMask & (1 << layer))) return false;
     Bounds b = r.WorldBounds();
-    float cull = size_t(layer) < cam.layerCullDistances.size() ? cam.layerCullDistances[size_t(layer)] : 0.0f;
+    float cull = size_t(layer) < v.layerCullDistances.size() ? v.layerCullDistances[size_t(layer)] : 0.0f;
     if (cull > 0) {
         Vector3 d = b.center - v.position;
-        float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, v.forward);
+        float dist = v.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, v.forward);
         if (dist > cull) return false;
     }
     return Camera::BoundsInside(v.planes, b);
@@ -59,7 +67,38 @@ bool RenderSystem::Sees(const View& v, const Renderer& r) {
 bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(ViewOf(cam), r); }
 
 bool RenderSystem::Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const {
-    return Sees(View{&cam, planes, cam.transform().Position(), cam.transform().Forward()}, r);
+    return Sees(ViewOf(cam, planes), r);
+}
+
+const std::vector<Renderer*>& RenderSystem::Listeners() {
+    if (listenersRenderers_ == renderersEpoch_ && listenersComponents_ == Entity::ComponentEpoch())
+        return listeners_;
+    listeners_.clear();
+    for (Renderer* r : renderers_)
+        for (const Component* c : r->entity().Components()) {
+            const TypeInfo& t = c->Type();
+            if (t.isBehaviour && (t.Has(Hook::OnWillRenderObject) || t.Has(Hook::OnBecameVisible) ||
+                                  t.Has(Hook::OnBecameInvisible))) {
+                SeenInLastPass(*r);  // a new listener's changes count from what the last pass saw
+                listeners_.push_back(r);
+                break;
+            }
+        }
+    listenersRenderers_ = renderersEpoch_;
+    listenersComponents_ = Entity::ComponentEpoch();
+    return listeners_;
+}
+
+bool RenderSystem::SeenInLastPass(const Renderer& r) {
+    if (r.passEvaluated_ == pass_) return r.visible_;
+    r.passEvaluated_ = pass_;
+    r.visible_ = false;
+    for (const View& v : lastViews_)
+        if (Sees(v, r)) {
+            r.visible_ = true;
+            break;
+        }
+    return r.visible_;
 }
 
 std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& cam) const {
@@ -83,7 +122,9 @@ void RenderSystem::BeforeRender() {
     std::vector<ObjectHandle> cams = Handles(order);
     // Pointers are followed as they are until a callback has run: only a callback can take a
     // renderer or a camera away in the middle of the pass; after one, every use is checked.
-    const std::vector<Renderer*> rends = renderers_;
+    const std::vector<Renderer*> rends = Listeners();
+    ++pass_;
+    lastViews_.clear();
     const std::vector<ObjectHandle> rendHandles = Handles(rends);
     bool called = false;
     auto renderer = [&](size_t i) -> Renderer* {
@@ -105,7 +146,8 @@ void RenderSystem::BeforeRender() {
             if (!cam) continue;
         }
         // Callbacks may move the camera, but a frame's culling uses its pose after pre-cull.
-        View view = ViewOf(*cam);
+        lastViews_.push_back(ViewOf(*cam));
+        const View& view = lastViews_.back();
         for (size_t i = 0; i < rends.size(); ++i) {
             Renderer* r = renderer(i);
             if (!r || !Sees(view, *r)) continue;
@@ -113,7 +155,6 @@ void RenderSystem::BeforeRender() {
             if (r->entity().DispatchHook(Hook::OnWillRenderObject, cam)) {
                 called = true;
                 if (!(cam = static_cast<Camera*>(ch.Get()))) break;
-                view.cam = cam;
             }
         }
         cam = static_cast<Camera*>(ch.Get());
@@ -125,6 +166,7 @@ void RenderSystem::BeforeRender() {
         Renderer* r = renderer(i);
         if (!r) continue;
         bool now = r->seenThisPass_ && r->IsActiveAndEnabled();
+        r->passEvaluated_ = pass_;
         if (now == r->visible_) continue;
         r->visible_ = now;
         called |= r->entity().DispatchHook(now ? Hook::OnBecameVisible : Hook::OnBecameInvisible);

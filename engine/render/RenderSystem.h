@@ -18,7 +18,9 @@ class Light;
 // Before rendering each frame it advances particles and trails, then, for each enabled
 // camera in depth order, raises the process-wide Camera::OnPreCullAll callbacks, OnPreCull,
 // OnWillRenderObject on the objects of the renderers it sees, OnPreRender and OnPostRender;
-// visibility changes raise OnBecameVisible/Invisible.
+// visibility changes raise OnBecameVisible/Invisible. Only renderers whose objects answer one
+// of those hooks are culled in the pass; any other renderer's visibility is worked out against
+// the pass's views when someone asks, so scenery nobody listens to costs nothing per frame.
 class RenderSystem : public Subsystem {
 public:
     // Used by particles' gravity modifier; the physics module keeps it equal to its gravity.
@@ -47,18 +49,32 @@ public:
     // With the camera's frustum planes worked out once for all renderers.
     bool Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const;
 
+    // Seen by a camera of the last pass (see Renderer::isVisible).
+    bool SeenInLastPass(const Renderer& r);
+
     void BeforeRender() override;
     int Order() const override { return 100; }
 
 private:
     // What a frame's culling needs of one camera, worked out once for all renderers.
     struct View {
-        const Camera* cam;
         std::vector<Plane> planes;
         Vector3 position, forward;
+        int cullingMask = 0;
+        std::vector<float> layerCullDistances;
+        bool layerCullSpherical = false;
     };
     static View ViewOf(const Camera& cam);
+    static View ViewOf(const Camera& cam, std::vector<Plane> planes);
     static bool Sees(const View& v, const Renderer& r);
+    // The renderers whose objects answer a visibility hook, kept until renderers or
+    // components come or go.
+    const std::vector<Renderer*>& Listeners();
+
+    std::vector<Renderer*> listeners_;
+    uint64_t renderersEpoch_ = 0, listenersRenderers_ = UINT64_MAX, listenersComponents_ = UINT64_MAX;
+    std::vector<View> lastViews_;
+    int64_t pass_ = 0;
 
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;

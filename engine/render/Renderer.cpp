@@ -106,6 +106,11 @@ Bounds Renderer::WorldBounds() const {
     return boundsWorld_;
 }
 
+bool Renderer::isVisible() const {
+    auto* rs = entity().world().Find<RenderSystem>();
+    return rs && const_cast<RenderSystem*>(rs)->SeenInLastPass(*this);
+}
+
 void Renderer::OnEnable() { entity().world().Get<RenderSystem>().AddRenderer(this); }
 void Renderer::OnDisable() {
     visible_ = false;

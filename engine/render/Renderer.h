@@ -45,8 +45,9 @@ public:
     // Bounds in world space: the local bounds carried through the transform, kept until the
     // transform's change stamp or the local bounds change.
     Bounds WorldBounds() const;
-    // Seen by some camera in the last render pass.
-    bool isVisible() const { return visible_; }
+    // Seen by some camera in the last render pass (for a renderer whose object answers no
+    // visibility hook, worked out when asked, against the pass's views and today's bounds).
+    bool isVisible() const;
 
     void OnEnable();
     void OnDisable();
@@ -67,8 +68,9 @@ protected:
 private:
     friend class RenderSystem;
     std::vector<bool> instanced_;
-    bool visible_ = false;
+    mutable bool visible_ = false;
     bool seenThisPass_ = false;
+    mutable int64_t passEvaluated_ = -1;
     mutable uint64_t boundsStamp_ = UINT64_MAX;
     mutable Bounds boundsLocal_, boundsWorld_;
 };

@@ -339,6 +339,7 @@ void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting)
             comp->entity_ = &e;
             comp->type_ = ti;
             e.components_.push_back(comp);
+            ++Entity::componentEpoch_;
         }
         if (c.contains("id")) {
             ctx_.field = "id";
@@ -414,6 +415,7 @@ void CloneContext::Attach(Component& c, Entity& e, const TypeInfo& ti) {
     c.entity_ = &e;
     c.type_ = &ti;
     e.components_.push_back(&c);
+    ++Entity::componentEpoch_;
 }
 
 void CloneContext::SetEnabledFlag(Behaviour& b, bool on) { b.enabled_ = on; }

@@ -124,6 +124,45 @@ TEST(Camera, CallbacksInDepthOrderAndOnlyForSeenRenderers) {
     EXPECT_FALSE(Find("Box")->GetComponent<MeshRenderer>()->isVisible());
 }
 
+// Renderers whose objects answer no visibility hook are not culled in the pass, but still
+// report what the pass's cameras saw; a hook added later is called from the next frame on.
+TEST(Camera, QuietRenderersReportVisibilityAndALateListenerIsCalled) {
+    World w;
+    Screen::SetResolution(100, 100, false);
+    Calls().clear();
+    w.Scenes().LoadJsonNow(R"({"objects": [
+        {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Front", "components": [{"type": "MeshFilter", "mesh": "primitive:Cube"}, {"type": "MeshRenderer"}]},
+        {"name": "Behind", "position": [0, 0, -50], "components": [{"type": "MeshFilter", "mesh": "primitive:Cube"}, {"type": "MeshRenderer"}]}
+    ]})", "Render");
+    auto* front = Find("Front")->GetComponent<MeshRenderer>();
+    auto* behind = Find("Behind")->GetComponent<MeshRenderer>();
+    EXPECT_FALSE(front->isVisible());  // no pass yet
+    w.Step();
+    EXPECT_TRUE(front->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    front->SetEnabled(false);
+    EXPECT_FALSE(front->isVisible());
+    front->SetEnabled(true);
+    Find("Cam")->transform().SetPositionAndRotation({0, 0, -40}, Quaternion::Euler(0, 180, 0));  // facing the other one
+    w.Step();
+    EXPECT_TRUE(behind->isVisible());
+    EXPECT_FALSE(front->isVisible());
+    EXPECT_TRUE(Calls().empty());
+    // Seen by the last pass already: the new listener is drawn for, not told it became visible.
+    Find("Behind")->AddComponent<RenderProbe>()->label = "late";
+    Find("Front")->AddComponent<RenderProbe>()->label = "front";
+    w.Step();
+    std::vector<std::string> want{"late.WillRender:Cam"};
+    EXPECT_EQ(Calls(), want);
+    EXPECT_TRUE(behind->isVisible());
+    Calls().clear();
+    Find("Cam")->transform().SetPositionAndRotation({0, 0, -10}, Quaternion::Identity());
+    w.Step();
+    want = {"front.WillRender:Cam", "late.Invisible", "front.Visible"};
+    EXPECT_EQ(Calls(), want);
+}
+
 TEST(Camera, ProcessWideCullCallbacksRunForEachCameraBeforeItsOwnPreCull) {
     World w;
     Calls().clear();
