@@ -89,7 +89,7 @@ void ZUB_Lever::Update() {
 }
 
 void ZUB_Lever::Swing(bool down) {
-    float t = (Time::SinceStart() - startTime) * leverSpeed / journeylength;
+    float t = journeylength > 0 ? (Time::SinceStart() - startTime) * leverSpeed / journeylength : 1.0f;
     Vector3 e = transform().EulerAngles();
     // By the shorter way round: an end angle past 360 (or below 0) is reached through the wrap.
     transform().SetEulerAngles({Mathf::LerpAngle(e.x, endRot.x, t), Mathf::LerpAngle(e.y, endRot.y, t),

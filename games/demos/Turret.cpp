@@ -93,6 +93,11 @@ void ZUB_TurretAction::Reseat(Transform* parent) {
 
 void ZUB_TurretAction::SetupTurret() {
     if (!HasRig("boarding")) return;
+    // Without a seat the player would be locked where it stands.
+    if (!camPosMarker) {
+        Log::Warningf("ZUB_TurretAction on '{}': no seat marker for '{}'; not boarded", entity().Path(), Player->name);
+        return;
+    }
     inTurret = true;
     if (quitBtn) quitBtn->SetActive(true);
     if (pcc) pcc->SetEnabled(false);
@@ -109,7 +114,8 @@ void ZUB_TurretAction::ExitTurret() {
     if (!HasRig("leaving")) return;
     inTurret = false;
     if (quitBtn) quitBtn->SetActive(false);
-    Player->transform().SetPosition(playerRespawnPoint->transform().Position());
+    if (playerRespawnPoint) Player->transform().SetPosition(playerRespawnPoint->transform().Position());
+    else Log::Warningf("ZUB_TurretAction on '{}': no respawn point for '{}'; left where it is", entity().Path(), Player->name);
     if (CamGroup) CamGroup->transform().SetRotation(camOriginalRotation);
     for (const char* name : kVRRigs)
         if (Player->name == name) {

@@ -158,6 +158,29 @@ TEST_F(TurretTest, NoRigOnlyLogsAndNoCrosshairZapperStopsTheSetUp) {
     EXPECT_FLOAT_EQ(turret->ogRay, 0);
 }
 
+TEST_F(TurretTest, WithoutASeatNobodyBoardsAndWithoutARespawnPointLeavingStillFreesThePlayer) {
+    RigCase noSeat = kCardboard;
+    noSeat.seat = "Elsewhere";
+    Load(TurretScene(noSeat));
+    E("Turret").SendMessage("SetupTurret");
+    EXPECT_EQ(log.Count("no seat marker for 'VR Player for Google Cardboard'; not boarded", LogLevel::Warning), 1);
+    EXPECT_FALSE(turret->inTurret);
+    EXPECT_TRUE(E(kCardboard.rig).GetComponent<CharacterController>()->Enabled());
+    EXPECT_FLOAT_EQ(Zapper().rayLength, 8);
+
+    RigCase noRespawn = kCardboard;
+    noRespawn.respawn = "Elsewhere";
+    Load(TurretScene(noRespawn));
+    E("Turret").SendMessage("SetupTurret");
+    E("Turret").SendMessage("ExitTurret");
+    EXPECT_EQ(log.Count("no respawn point for 'VR Player for Google Cardboard'; left where it is", LogLevel::Warning), 1);
+    EXPECT_EQ(E(kCardboard.rig).transform().Position(), Vector3(0, 0, 5));
+    EXPECT_TRUE(E(kCardboard.rig).GetComponent<CharacterController>()->Enabled());
+    EXPECT_TRUE(E("walkBtn").ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(Zapper().rayLength, 8);
+    EXPECT_EQ(log.Errors(), 0);
+}
+
 class TargetTest : public TurretTest {
 protected:
     // The turret's scene with the Cardboard rig, and a target (id 10) of `hp` hits in front of the eye.
