@@ -2,6 +2,7 @@
 // The props of the gaze demo, each driven by the messages of gaze buttons: a keypad that takes a
 // code digit by digit, a lever that swings and reports it, a light switch over a group of lamps,
 // a door that slides down to open, and pickups that vanish and may come back.
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Routine.h"

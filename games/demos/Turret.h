@@ -28,8 +28,8 @@ public:
     Ref<ZUB_Zapper> chscript;
     bool inTurret = false;
     Vector3 turretOriginalPosition;
-    Quaternion turretOriginalRotation;
-    Quaternion camOriginalRotation;
+    Quaternion turretOriginalRotation = Quaternion::Identity();
+    Quaternion camOriginalRotation = Quaternion::Identity();
     Ref<Entity> playerRespawnPoint;
     Ref<Entity> camPosMarker;  // the seat
     float ogRay = 0;
@@ -54,6 +54,9 @@ public:
             .FIELD(walkButton)
             .FIELD(CamGroup)
             .FIELD(inTurret)
+            .FIELD(turretOriginalPosition)
+            .FIELD(turretOriginalRotation)
+            .FIELD(camOriginalRotation)
             .FIELD(playerRespawnPoint)
             .FIELD(camPosMarker)
             .FIELD(ogRay)
