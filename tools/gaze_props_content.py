@@ -98,7 +98,7 @@ def write_assets():
     })
     for name, (w, h, px) in pictures.items():
         png(os.path.join(tex, name + ".png"), w, h, px)
-        ppu = 80 if name.startswith(("Digit", "Block")) else 64
+        ppu = 100 if name.startswith(("Digit", "Block")) else 64
         with open(os.path.join(spr, name + ".sprite.json"), "w") as f:
             json.dump({"texture": f"demos/textures/{name}.png", "pixelsPerUnit": ppu, "pivot": [0.5, 0.5]}, f)
             f.write("\n")
