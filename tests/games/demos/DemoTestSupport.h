@@ -34,8 +34,11 @@ public:
     void jumpAndSpin() { ++Heard()["jumpAndSpin"]; }
     void disableC() { ++Heard()["disableC"]; }
     void enableC() { ++Heard()["enableC"]; }
+    void FlippedDown() { ++Heard()["FlippedDown"]; }
+    void FlippedUp() { ++Heard()["FlippedUp"]; }
     REFLECT(GazeProbe) {
-        c.OP(Ping).OP(Pong).OP(Hide).OP(Vanish).OP(VanishNow).OP(jumpAndSpin).OP(disableC).OP(enableC);
+        c.OP(Ping).OP(Pong).OP(Hide).OP(Vanish).OP(VanishNow).OP(jumpAndSpin).OP(disableC).OP(enableC)
+            .OP(FlippedDown).OP(FlippedUp);
     }
 };
 
