@@ -20,6 +20,13 @@ Rigidbody* BodyOf(Entity& e) {
     if (Collider* c = e.GetComponent<Collider>()) return c->AttachedRigidbody();
     return nullptr;
 }
+
+// Take, Drop and Push are also reachable by name from scene data, on objects without a body.
+Rigidbody* NeedBody(Entity& e) {
+    Rigidbody* rb = BodyOf(e);
+    if (!rb) Log::Error("Rigidbody not found!");
+    return rb;
+}
 }  // namespace
 
 void Holder::Start() {
@@ -119,14 +126,14 @@ void Holder::pullByRaycastHit(const RaycastHit& hit, Holdable& thing) {
 
 void Holder::ThrowThing() {
     if (FreeIfHeldIsGone() || !lastHoldable) return;
-    lastHoldable->GetComponent<Holdable>()->Push(pushingForce);
+    if (Holdable* thing = lastHoldable->GetComponent<Holdable>()) thing->Push(pushingForce);
     lastHoldable->transform().SetParent(lastParentOfHoldable.Get(), true);
     isHolding = false;
 }
 
 void Holder::DropThing() {
     if (FreeIfHeldIsGone() || !lastHoldable) return;
-    lastHoldable->GetComponent<Holdable>()->Drop();
+    if (Holdable* thing = lastHoldable->GetComponent<Holdable>()) thing->Drop();
     lastHoldable->transform().SetParent(lastParentOfHoldable.Get(), true);
     isHolding = false;
     lastHoldable = nullptr;
@@ -163,25 +170,29 @@ void Holdable::CancelPull() {
 }
 
 void Holdable::Take(float distance) {
+    Rigidbody* rb = NeedBody(entity());
+    if (!rb) return;
     transform().SetParent(&player->transform(), true);
     Vector3 local = transform().LocalPosition();
     if (local != Vector3::Zero()) transform().SetLocalPosition(local - local.Normalized() * distance);
-    Rigidbody& rb = *BodyOf(entity());
-    rb.SetVelocity(Vector3::Zero());
-    rb.SetAngularVelocity(Vector3::Zero());
-    rb.isKinematic = true;
+    rb->SetVelocity(Vector3::Zero());
+    rb->SetAngularVelocity(Vector3::Zero());
+    rb->isKinematic = true;
 }
 
 void Holdable::Drop() {
-    Rigidbody& rb = *BodyOf(entity());
-    rb.isKinematic = false;
+    Rigidbody* rb = NeedBody(entity());
+    if (!rb) return;
+    rb->isKinematic = false;
     transform().SetParent(nullptr, true);
-    rb.useGravity = true;
+    rb->useGravity = true;
 }
 
 void Holdable::Push(float force) {
+    Rigidbody* rb = NeedBody(entity());
+    if (!rb) return;
     Drop();
-    BodyOf(entity())->AddForce(player->transform().Forward() * force, ForceMode::VelocityChange);
+    rb->AddForce(player->transform().Forward() * force, ForceMode::VelocityChange);
 }
 
 }  // namespace park::ThrowObjects

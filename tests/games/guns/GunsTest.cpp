@@ -81,12 +81,14 @@ TEST(PlayerShooting, PlayerShooting_InputsThatFireAndThatDoNot) {
         float timeScale;
         size_t shots;
         int errors;
+        int resumeAfter = 0;  // frames after which the time scale is back to 1 (0: never)
     } cases[] = {
         {"a tap in a frame without a step is kept for the next step", true, true, true, true, 1, 1, 0},
         {"without the viewer that tap is lost", true, false, true, true, 1, 0, 0},
         {"without the viewer a held Fire1 fires", true, false, true, false, 1, 4, 0},  // 25 steps
         {"paused: nothing", true, true, true, false, 0, 0, 0},
         {"paused, tapped: nothing", true, true, true, true, 0, 0, 0},
+        {"tapped while paused: nothing once resumed", true, true, true, true, 0, 0, 0, 3},
         {"before the pickup: nothing", false, true, true, false, 1, 0, 0},
         {"a template without a body: no shot, one line", true, true, false, false, 1, 0, 1},
     };
@@ -105,7 +107,13 @@ TEST(PlayerShooting, PlayerShooting_InputsThatFireAndThatDoNot) {
         } else {
             r.in.SetButton("Fire1", true);
         }
-        EXPECT_EQ(r.Run(50).size(), c.shots) << c.what;
+        size_t shots = 0;
+        if (c.resumeAfter > 0) {
+            shots += r.Run(c.resumeAfter).size();
+            r.w.time.timeScale = 1;
+        }
+        shots += r.Run(50).size();
+        EXPECT_EQ(shots, c.shots) << c.what;
         EXPECT_EQ(log.Errors(), c.errors) << c.what;
     }
 }

@@ -212,3 +212,20 @@ TEST(Holder, Holder_ErrorsForAHoldableWithoutBodyAndWithoutHolder) {
         EXPECT_EQ(log.Count("Not found holder!", LogLevel::Error), 1);
     }
 }
+
+TEST(Holdable, Holdable_CalledByNameWithoutABodySaysSoAndStaysPut) {
+    LogCapture log;
+    World w;
+    w.Scenes().LoadJsonNow(R"({"objects":[
+      {"name":"Hand","tag":"holder","components":[{"type":"Holder"}]},
+      {"name":"Ghost","position":[0,0,1],"components":[{"type":"BoxCollider"},{"type":"Holdable"}]}]})",
+                           "G");
+    w.Step();
+    Entity* ghost = Find("Ghost");
+    ghost->SendMessage("Take", 0.5f);
+    ghost->SendMessage("Push", 3.0f);
+    ghost->SendMessage("Drop");
+    EXPECT_EQ(log.Count("Rigidbody not found!", LogLevel::Error), 3);
+    EXPECT_EQ(ghost->transform().Parent(), nullptr);
+    EXPECT_TRUE(Vector3::Approximately(ghost->transform().Position(), {0, 0, 1}));
+}
