@@ -965,6 +965,12 @@ void PhysicsWorld::EndPairsOf(Collider& c) {
 
 // --- body access -----------------------------------------------------------------------------
 
+// A body made dynamic in this frame takes a push in this frame too (a thrown object is let go
+// and pushed at once), rather than ignoring it as still kinematic until the next step.
+void PhysicsWorld::TakeKinematicSwitch(BodyState& b) {
+    if (b.owner->isKinematic != b.kinematic) ConfigureBody(b);
+}
+
 void PhysicsWorld::ApplyForce(Rigidbody& rb, const Vector3& f, ForceMode mode, const Vector3* at) {
     if (!Finite(f) || (at && !Finite(*at))) {
         Log::Errorf("{}: a force that is not finite is ignored", Name(rb));
@@ -977,6 +983,7 @@ void PhysicsWorld::ApplyForce(Rigidbody& rb, const Vector3& f, ForceMode mode, c
         else if (mode == ForceMode::Impulse) rb.velocity_ += f / m;
         return;
     }
+    TakeKinematicSwitch(*b);
     if (b->kinematic) return;
     btRigidBody& body = *b->body;
     body.activate(true);
@@ -1007,6 +1014,7 @@ void PhysicsWorld::ApplyTorque(Rigidbody& rb, const Vector3& t, ForceMode mode) 
         if (mode == ForceMode::VelocityChange) rb.angularVelocity_ += t;
         return;
     }
+    TakeKinematicSwitch(*b);
     if (b->kinematic) return;
     btRigidBody& body = *b->body;
     body.activate(true);
@@ -1056,6 +1064,7 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3* v, const Vector
         if (w) rb.angularVelocity_ = *w;
         return;
     }
+    TakeKinematicSwitch(*b);
     if (b->kinematic) return;
     if (v) b->body->setLinearVelocity(ToBt(*v) * b->body->getLinearFactor());
     if (w) b->body->setAngularVelocity(ToBt(*w) * b->body->getAngularFactor());

@@ -139,6 +139,7 @@ private:
     void Detach(detail::ColliderState& s);
     void RebuildBody(detail::BodyState& b);
     void ConfigureBody(detail::BodyState& b);
+    void TakeKinematicSwitch(detail::BodyState& b);
     bool SyncOne(detail::ColliderState& s);
     void ReattachSubtree(Entity& root);
     // Describes the collider from its fields and transform, noting what it read.

@@ -209,3 +209,33 @@ TEST(Contacts, KinematicMovePositionPushesAndGravityIsSettable) {
     for (int i = 0; i < 10; ++i) w.Step(0.02f);
     EXPECT_LT(Find("Crate")->transform().Position().y, -0.1f);
 }
+
+// A body let go (made dynamic) and pushed or given a velocity in the same frame flies; a body
+// still kinematic ignores both.
+TEST(Contacts, BodyMadeDynamicTakesAPushInTheSameFrame) {
+    struct Case {
+        const char* what;
+        bool letGo;
+        int how;  // 0: velocity change, 1: set velocity, 2: torque (angular)
+        float expected;
+    } cases[] = {
+        {"pushed as it is let go", true, 0, 5},
+        {"given a velocity as it is let go", true, 1, 5},
+        {"spun as it is let go", true, 2, 5},
+        {"still kinematic: pushed in vain", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Load(w, R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider"},
+            {"type": "Rigidbody", "useGravity": false, "isKinematic": true, "angularDrag": 0}]}]})");
+        auto* rb = Find("B")->GetComponent<Rigidbody>();
+        w.Step(0.02f);
+        if (c.letGo) rb->isKinematic = false;
+        if (c.how == 0) rb->AddForce({5, 0, 0}, ForceMode::VelocityChange);
+        if (c.how == 1) rb->SetVelocity({5, 0, 0});
+        if (c.how == 2) rb->AddTorque({0, 5, 0}, ForceMode::VelocityChange);
+        w.Step(0.02f);
+        float got = c.how == 2 ? rb->angularVelocity().y : rb->velocity().x;
+        EXPECT_NEAR(got, c.expected, 1e-3f) << c.what;
+    }
+}
