@@ -297,3 +297,24 @@ TEST(LowPoly, TerrainChunksAreNamedAndFollowTheHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sources fit, but their flat copy would not: refused with its code rather than cut short.
+TEST(LowPoly, CombineOverTheLimitOnceFlatGivesNoMeshAndSaysSo) {
+    World w;
+    Entity* p = CreateEntity("Fields");
+    MeshObject("A", Mesh::Grid(100, 100), Colored(Color::White()), &p->transform());
+    MeshObject("B", Mesh::Grid(100, 100), Colored(Color::White()), &p->transform());
+    ASSERT_EQ(LowPoly::CanCombine(&p->transform()), MeshCombineStatus::OK);
+    LowPolyResult r = LowPoly::Combine(&p->transform(), {1, 0.05f, false});
+    EXPECT_FALSE(r.mesh);
+    ASSERT_EQ(r.codes, std::vector<int>{int(LowPolyCode::VertexLimitExceeded)});
+    EXPECT_EQ(r.messages[0], "'Fields' would need 117612 vertices, more than 65535");
+    // Simplified enough, the same group fits.
+    LowPolyResult fits = LowPoly::Combine(&p->transform(), {0.25f, 0.05f, false});
+    ASSERT_TRUE(fits.mesh);
+    EXPECT_LE(fits.mesh->vertexCount(), LowPoly::kVertexLimit);
+}
+
+}  // namespace
