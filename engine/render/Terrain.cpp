@@ -22,6 +22,11 @@ void Terrain::Awake() { Prepare(); }
 void Terrain::Prepare() const {
     if (prepared_) return;
     prepared_ = true;
+    Fill();
+    top_ = h_.empty() ? 0.0f : *std::max_element(h_.begin(), h_.end());
+}
+
+void Terrain::Fill() const {
     const std::string& who = entity().name;
     int res = heightmapResolution;
     if (res < kMinResolution || res > kMaxResolution) {
@@ -90,6 +95,8 @@ bool Terrain::SetHeights(const std::vector<float>& h, int resolution) {
     heightmapResolution = resolution;
     h_.resize(h.size());
     for (size_t i = 0; i < h.size(); ++i) h_[i] = Clamp01(h[i]);
+    heights = h_;
+    top_ = *std::max_element(h_.begin(), h_.end());
     mesh_.reset();
     return true;
 }
@@ -118,9 +125,7 @@ std::shared_ptr<Mesh> Terrain::GroundMesh() const {
 Bounds Terrain::ContentBounds(bool& world) const {
     world = false;
     Prepare();
-    float top = 0;
-    for (float h : h_) top = std::max(top, h);
-    Vector3 extent(size.x, top * size.y, size.z);
+    Vector3 extent(size.x, top_ * size.y, size.z);
     return Bounds(extent * 0.5f, Vector3(std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)));
 }
 

@@ -33,9 +33,10 @@ public:
     float GetHeightNormalized(int x, int z) const;
     // Local height in metres at normalised position (u, v), bilinear between samples.
     float GetInterpolatedHeight(float u, float v) const;
-    // World height of the ground under a world position.
+    // World height of the ground under a world position (terrains are not turned or scaled).
     float SampleHeight(const Vector3& worldPosition) const;
-    // Replaces the grid; a count that is not resolution² is refused with a log line.
+    // Replaces the grid (and the `heights` field, so copies get it); a count that is not
+    // resolution² is refused with a log line.
     bool SetHeights(const std::vector<float>& h, int resolution);
     // The grid as a smooth mesh in the terrain's space, rebuilt after a change.
     std::shared_ptr<Mesh> GroundMesh() const;
@@ -56,9 +57,11 @@ protected:
 private:
     // Reads the fields once (at creation, or at first use by code).
     void Prepare() const;
+    void Fill() const;
     mutable std::vector<float> h_;
     mutable int res_ = 0;
     mutable bool prepared_ = false;
+    mutable float top_ = 0;  // the highest sample, for the bounds
     mutable std::shared_ptr<Mesh> mesh_;
 };
 

@@ -94,6 +94,12 @@ TEST(Terrain, NoiseFillIsTheSameEachRunWithinRangeAndHeightsAreClamped) {
     EXPECT_EQ(b->GetHeightNormalized(0, 0), 0);
     EXPECT_EQ(b->GetHeightNormalized(1, 0), 1);
     EXPECT_EQ(b->GroundMesh()->vertexCount(), 4);
+    // A copy made afterwards has the new heights, not the noise.
+    Entity* copy = Instantiate(b->entity());
+    Terrain* c = copy->GetComponent<Terrain>();
+    EXPECT_EQ(c->Resolution(), 2);
+    EXPECT_EQ(c->GetHeightNormalized(1, 0), 1);
+    EXPECT_EQ(c->GetHeightNormalized(0, 1), 0.5f);
 }
 
 TEST(Terrain, IsDrawnLikeOtherRenderersWhereACameraSeesIt) {
