@@ -203,8 +203,8 @@ void AddCheckCommands(const Add& add) {
         double v = found.get<double>();
         return Check(v >= lo && v <= hi, fmt::format("'{}' {} is {}", e->Path(), a[1], found.dump()));
     });
-    // The mesh filter's mesh, or with "collider" the mesh collider's; "collider none": the object
-    // has no mesh collider with a mesh.
+    // The mesh filter's mesh (a skinned renderer's without one), or with "collider" the mesh
+    // collider's; "collider none": the object has no mesh collider with a mesh.
     add("expect mesh", "expect mesh PATH [collider] vertices N triangles M | expect mesh PATH collider none",
         [](Runner& r, const Args& a) {
             bool collider = a.size() >= 2 && a[1] == "collider";
@@ -213,8 +213,10 @@ void AddCheckCommands(const Add& add) {
             std::shared_ptr<Mesh> mesh;
             auto* mc = e ? e->GetComponent<MeshCollider>() : nullptr;
             if (e && collider && mc) mesh = mc->sharedMesh;
-            else if (e && !collider)
+            else if (e && !collider) {
                 if (auto* mf = e->GetComponent<MeshFilter>()) mesh = mf->mesh;
+                else if (auto* sk = e->GetComponent<SkinnedMeshRenderer>()) mesh = sk->sharedMesh;
+            }
             if (collider && a.size() == 3 && a[2] == "none") {
                 if (!e) return CommandResult::Failed(Missing(a[0]));
                 return Check(!mesh, fmt::format("'{}' collides through the mesh '{}' ({} vertices)", e->Path(),

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Terrain.h"
 
 namespace engine {
 
@@ -428,6 +429,8 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
                 mesh = Skin(*sk);
             if (mesh) model = Matrix4x4::Identity();
             else mesh = sk->sharedMesh;
+        } else if (auto* ground = dynamic_cast<Terrain*>(r)) {
+            mesh = ground->GroundMesh();
         } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
             size_t n = line->positions.size();
             if (n < 2) continue;

@@ -193,6 +193,8 @@ TEST_F(RunnerTest, EachCheckHoldsOrSaysWhatItFound) {
         {"expect mesh Crate collider none", S::Failed, "collides through the mesh 'Plane'"},
         {"expect mesh Bare collider none", S::Ok, ""},
         {"expect mesh Bare vertices 0 triangles 0", S::Failed, "'Bare' has no mesh filter with a mesh"},
+        {"expect mesh Skinned vertices 24 triangles 12", S::Ok, ""},
+        {"expect mesh Skinned vertices 36 triangles 12", S::Failed, "'Skinned' mesh 'Cube' has 24 vertices"},
         {"expect mesh Ghost vertices 1 triangles 1", S::Failed, "no object 'Ghost'"},
         // malformed checks
         {"expect mesh Crate vertices 24", S::Error, "wrong arguments"},
