@@ -67,7 +67,12 @@ void WaveMotion::Update() {
     transform().RotateAround(transform().Position(), Vector3::Forward(), waveAngle);
 }
 
-void SpeedTilt::Start() { startingRotation = transform().Rotation(); }
+// The first frame's speed is measured from where the body starts, not from x 0: a body standing
+// away from the origin would otherwise lurch sideways on its first frame.
+void SpeedTilt::Start() {
+    startingRotation = transform().Rotation();
+    previousXPosition = transform().Position().x;
+}
 
 void SpeedTilt::Update() {
     const float xNow = transform().Position().x;

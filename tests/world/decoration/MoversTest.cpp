@@ -78,7 +78,7 @@ TEST_P(Movers, MoveByTheirAmountsInTheirSpaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Movers, ::testing::ValuesIn(kMovers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SpeedTilt, LeansIntoSidewaysMotionAndEasesBackWhenStill) {
     World w;
@@ -96,6 +96,17 @@ TEST(SpeedTilt, LeansIntoSidewaysMotionAndEasesBackWhenStill) {
     for (int i = 0; i < 120; ++i) w.Step();
     EXPECT_NEAR(tilt->currentTilt, 0, 1e-2f);
     EXPECT_LT(AngleBetween(m->transform().Rotation(), start), 0.05f);
+}
+
+TEST(SpeedTilt, ABodyStandingAwayFromTheOriginDoesNotLurchOnItsFirstFrame) {
+    World w;
+    w.Scenes().LoadJsonNow(SceneWith(R"({"type":"SpeedTilt","multiplier":100})", "[7,0,0]"), "T");
+    auto* tilt = Find("M")->GetComponent<SpeedTilt>();
+    for (int i = 0; i < 3; ++i) {
+        w.Step();
+        EXPECT_FLOAT_EQ(tilt->targetTilt, 0);
+        EXPECT_FLOAT_EQ(tilt->currentTilt, 0);
+    }
 }
 
 TEST(WaveMotion, SwaysAboutWorldZFromItsStartingRotation) {
