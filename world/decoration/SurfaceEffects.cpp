@@ -108,16 +108,21 @@ void Shadow::LateUpdate() {
     const std::vector<RaycastHit> hits = Physics::RaycastAll(self.Position() + Vector3::Up() * 0.5f, Vector3::Down());
     const std::string& ownRoot = self.Root().entity().name;
     float best = -999999;
+    bool landed = false;
     for (const RaycastHit& hit : hits) {
         if (!hit.transform || hit.transform->Root().entity().name == ownRoot) continue;
         const float height = hit.point.y + buffer;
         if (height <= best) continue;
         best = height;
+        landed = true;
         self.SetPosition(Vector3(self.Position().x, height, self.Position().z));
         self.LookAt(self.Position() + hit.normal);
     }
-    opacity = hits.empty() ? 0.0f
-                           : Mathf::Lerp(maxOpacity, 0, Vector3::Distance(self.Position(), point.Position()) / distanceTolerance);
+    // Only ground counts: the caster's own colliders under the casting point do not make a
+    // shadow hanging in the air show.
+    const float height = Vector3::Distance(self.Position(), point.Position());
+    const float fade = distanceTolerance > 0 ? height / distanceTolerance : (height > 0 ? 1.0f : 0.0f);
+    opacity = landed ? Mathf::Lerp(maxOpacity, 0, fade) : 0.0f;
     opacity *= multiplier;
     Material& m = OwnMaterial(*this);
     Color c = m.color();
