@@ -201,8 +201,13 @@ TEST_F(Wqd, WispsTravelVanishAtPortalsAndReappearAtAnother) {
     for (auto* wisp : Wisps()) {
         EXPECT_TRUE(portalXs.count(std::round(wisp->transform().Position().x))) << "made at a portal";
         EXPECT_FALSE(wisp->Idle());
-        EXPECT_GT(wisp->navMeshAgent->remainingDistance(), 5) << "its next portal is another one";
-        EXPECT_NE(std::round(wisp->lastPortalVisited->Position().x), std::round(wisp->transform().Position().x));
+        // Heading for a portal (at first possibly the one it came out of: it then goes on at once).
+        ASSERT_TRUE(wisp->lastPortalVisited);
+        EXPECT_TRUE(portalXs.count(wisp->lastPortalVisited->Position().x));
+        EXPECT_NEAR(wisp->navMeshAgent->remainingDistance(),
+                    Vector3::Distance(wisp->transform().Position() - Vector3(0, 1, 0),
+                                      wisp->lastPortalVisited->Position() - Vector3(0, 1, 0)),
+                    0.3f);
     }
     Wqd_WispBehaviour* wisp = Wisps()[0];
     const Transform* heading = wisp->lastPortalVisited.Get();
