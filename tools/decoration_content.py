@@ -379,8 +379,8 @@ stone_portal = {"objects": [
     canvas("Panel", None, (1280, 720), [
         obj("Buttons", components=[{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1],
                                     "pivot": [0, 1], "anchoredPosition": [10, -50], "sizeDelta": [230, 120]}],
-            children=[button(30, "Bloom", "Bloom", (115, -20), [{"target": {"ref": 21}, "op": "SwitchBloom"}]),
-                      retour_button(40, (115, -65))])],
+            children=[button(30, "Bloom", "Bloom", (0, 25), [{"target": {"ref": 21}, "op": "SwitchBloom"}]),
+                      retour_button(40, (0, -20))])],
         mode="ScreenSpaceOverlay"),
 ]}
 files["scenes/StonePortal.json"] = stone_portal
