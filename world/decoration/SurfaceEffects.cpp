@@ -151,6 +151,8 @@ void SimpleAnimate::Start() {
 }
 
 void SimpleAnimate::ChangeAnimationButtonClicked() {
+    // Start said so already; without the button there is no label to name the state.
+    if (!ChangeAnimationButton) return;
     Text* label = ChangeAnimationButton->GetComponentInChildren<Text>();
     const std::string state = AnimatorName + (label ? label->text : std::string());
     anim->CrossFade(state, CrossfadeVal);

@@ -242,6 +242,7 @@ TEST_F(SurfaceEffects, SimpleAnimateWithoutItsButtonSaysItOnceAtStart) {
     World w;
     w.Scenes().LoadJsonNow(R"({"objects":[{"name":"Dancer","components":[{"type":"SimpleAnimate"}]}]})", "T");
     for (int i = 0; i < 5; ++i) w.Step();
+    Find("Dancer")->SendMessage("ChangeAnimationButtonClicked");
     EXPECT_EQ(log.Count("no object \"ChangeAnimationButton\""), 1);
     EXPECT_EQ(log.Errors(), 1);
 }
