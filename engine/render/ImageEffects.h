@@ -31,7 +31,23 @@ public:
     int levels = 4;              // colour steps per channel
     float edgeWidth = 1;         // pixels
     Color edgeColor{0, 0, 0, 1};
-    REFLECT(CartoonEffect) { c.FIELD(edgeThreshold).FIELD(levels).FIELD(edgeWidth).FIELD(edgeColor); }
+    // Screen height at which `edgeWidth` holds; once initialised, the edges keep their share of
+    // the picture as the screen changes. 0: the same pixels at every size.
+    float referenceHeight = 0;
+
+    // Takes the current `edgeWidth` as the width at `referenceHeight`.
+    void Initialise();
+    // Follows the screen: called every frame by whoever initialised it.
+    void UpdateParameters();
+    bool Initialised() const { return baseEdgeWidth_ >= 0; }
+
+    REFLECT(CartoonEffect) {
+        c.FIELD(edgeThreshold).FIELD(levels).FIELD(edgeWidth).FIELD(edgeColor).FIELD(referenceHeight);
+        c.OP(Initialise).OP(UpdateParameters);
+    }
+
+private:
+    float baseEdgeWidth_ = -1;
 };
 
 }  // namespace engine
