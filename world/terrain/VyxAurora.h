@@ -33,6 +33,8 @@ public:
 
     REFLECT(VyxAurora) {
         c.FIELD(Material)
+            .FIELD(MainTex)
+            .FIELD(FadeNearTex)
             .FIELD(Segments)
             .FIELD(Radius)
             .FIELD(Height)

@@ -50,7 +50,7 @@ public:
     void ConvertRectsToCoords();
     int VariantCount = 1;
 
-    REFLECT(VyxQuads) { c.FIELD(Material).FIELD(VariantCount).OP(UpdateMeshesAndModels); }
+    REFLECT(VyxQuads) { c.FIELD(Material).FIELD(Models).FIELD(VariantCount).OP(UpdateMeshesAndModels); }
 
 protected:
     // Four corners of a camera-facing quad around `center`, its variant's corners and colour.

@@ -115,30 +115,47 @@ int VyxTerrainSpawner::CloneCount() const {
 
 void VyxTerrainSpawner::CalculateLevel(VyxTerrainLevel* level, VyxTerrain::Ring* ring) {
     if (!level) return;
-    Face* record = GetFace(level);
+    Face* found = GetFace(level);
     if (!ring || level->Index != Depth) {
-        if (record) {
-            record->Clear();
-            std::erase_if(faces, [record](const std::unique_ptr<Face>& f) { return f.get() == record; });
+        if (found) {
+            found->Clear();
+            std::erase_if(faces, [found](const std::shared_ptr<Face>& f) { return f.get() == found; });
         }
         return;
     }
+    std::shared_ptr<Face> record;
+    for (const auto& f : faces)
+        if (f.get() == found) record = f;
     if (!record) {
-        faces.push_back(std::make_unique<Face>());
-        record = faces.back().get();
+        record = std::make_shared<Face>();
         record->Level = level;
+        faces.push_back(record);
     }
     record->Clear(*ring);
     const int64_t hash = int64_t(level->InstanceId());
-    const VyxRectL& o = ring->Outer;
+    const VyxRectL o = ring->Outer;
+    // Handled even when a placement fails midway, so no vertex is drawn twice.
+    struct Handled {
+        Face& f;
+        const VyxRectL& r;
+        ~Handled() { f.Rect = r; }
+    } handled{*record, o};
     for (int64_t y = o.minY; y <= o.maxY; ++y)
         for (int64_t x = o.minX; x <= o.maxX; ++x) {
             if (Holds(record->Rect, x, y)) continue;
-            // Ended on every way out, a listener's error included.
-            VyxSeedScope seeded(Seed, x, y, hash);
-            if (SpawnProbability > VyxHelper::Value01()) AddObject(*record, *ring, x, y);
+            {
+                // Ended on every way out, a listener's error included.
+                VyxSeedScope seeded(Seed, x, y, hash);
+                if (!(SpawnProbability > VyxHelper::Value01())) continue;
+                AddObject(*record, *ring, x, y);
+            }
+            // A spawn listener that cleared the spawner (disabled it) ends the pass; what this
+            // record still holds goes too.
+            if (record.use_count() == 1) {
+                record->Clear();
+                return;
+            }
         }
-    record->Rect = o;
 }
 
 void VyxTerrainSpawner::AddObject(Face& record, const VyxTerrain::Ring& ring, int64_t x, int64_t y) {

@@ -84,7 +84,7 @@ public:
     float HeightMin = 1;    // absolute distance from the centre, included
     float HeightMax = 1.1f;  // excluded
     List<Ref<VyxTerrainObject>> Prefabs;
-    std::vector<std::unique_ptr<Face>> faces;
+    std::vector<std::shared_ptr<Face>> faces;
 
     void OnEnable();
     void OnDisable();

@@ -231,3 +231,25 @@ TEST(VyxTerrainObjectPlacement, OnATurnedAndScaledPlanetEveryObjectStandsOnTheRa
             EXPECT_GT(Vector3::Dot(c->transform().Up(), radial), 0.9999f) << c->X << ", " << c->Y;
         }
 }
+
+TEST(VyxTerrainSpawnerListeners, ASpawnListenerThatDisablesTheSpawnerEndsThePassAndLeavesNothing) {
+    World w;
+    w.Scenes().LoadJsonNow(R"({"objects": [
+        {"id": 2, "name": "Target", "position": [0, 10.5, 0]},
+        {"id": 3, "name": "Planet", "components": [
+            {"type": "VyxTerrain", "Target": {"ref": 2}, "Radius": 10},
+            {"type": "VyxTerrainSpawner", "SpawnProbability": 1, "HeightMin": 0, "HeightMax": 100, "Prefabs": [{"ref": 5}]}]},
+        {"name": "Rock", "active": false, "components": [{"type": "VyxTerrainObject", "id": 5,
+            "OnSpawn": [{"target": {"ref": 3}, "op": "SetEnabled", "arg": false, "component": "VyxTerrainSpawner"}]}]}]})",
+                           "Planet");
+    LogCapture log;
+    w.Step();
+    w.Step();
+    auto* s = Find("Planet")->GetComponent<VyxTerrainSpawner>();
+    EXPECT_FALSE(s->Enabled());
+    EXPECT_EQ(s->CloneCount(), 0);
+    EXPECT_TRUE(s->faces.empty());
+    EXPECT_EQ(FindObjectsOfType<VyxTerrainObject>().size(), 0u);
+    EXPECT_EQ(VyxHelper::SavedSeedCount(), 0);
+    EXPECT_EQ(log.Errors(), 0);
+}
