@@ -59,9 +59,9 @@ void VyxTerrainObject::Despawn() {
     OnDespawn.Invoke();
     if (entity().IsDestroying()) return;
     if (Pool) {
-        // Off the level, so the clone outlives a level that is destroyed while it sleeps.
-        transform().SetParent(nullptr, false);
+        // Asleep first, then off the level, so it outlives a level destroyed while it sleeps.
         ObjectPool().Put(this);
+        transform().SetParent(nullptr, false);
     } else {
         Destroy(&entity());
     }
@@ -191,8 +191,8 @@ VyxTerrainObject* VyxTerrainSpawner::Spawn(VyxTerrainObject& prefab) {
 VyxTerrainObject* VyxTerrainSpawner::Despawn(VyxTerrainObject* clone) {
     if (!clone || clone->IsDestroying() || clone->entity().IsDestroying()) return nullptr;
     if (clone->Pool) {
-        clone->transform().SetParent(nullptr, false);
         VyxTerrainObject::ObjectPool().Put(clone);
+        clone->transform().SetParent(nullptr, false);
     } else {
         clone->Despawn();
     }
