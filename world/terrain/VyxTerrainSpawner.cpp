@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "world/terrain/VyxHelper.h"
+#include "world/terrain/VyxTerrainFace.h"
 
 namespace park {
 
@@ -132,7 +133,7 @@ void VyxTerrainSpawner::CalculateLevel(VyxTerrainLevel* level, VyxTerrain::Ring*
         faces.push_back(record);
     }
     record->Clear(*ring);
-    const int64_t hash = int64_t(level->InstanceId());
+    const int64_t hash = LevelHash(*level);
     const VyxRectL o = ring->Outer;
     // Handled even when a placement fails midway, so no vertex is drawn twice.
     struct Handled {
@@ -173,6 +174,16 @@ void VyxTerrainSpawner::AddObject(Face& record, const VyxTerrain::Ring& ring, in
     clone->Y = y;
     clone->Spawn(*terrain, *record.Level, p);
     record.Clones.emplace_back(clone);
+}
+
+int64_t VyxTerrainSpawner::LevelHash(VyxTerrainLevel& level) {
+    std::erase_if(hashes_, [](const auto& h) { return !h.first; });
+    for (const auto& [l, h] : hashes_)
+        if (l.Get() == &level) return h;
+    int64_t side = level.Face ? int64_t(level.Face->Side) : 6;
+    int64_t h = side * 1024 + level.Index + 1;
+    hashes_.emplace_back(&level, h);
+    return h;
 }
 
 bool VyxTerrainSpawner::ObjectMatch(VyxTerrainObject* instance) {

@@ -94,6 +94,9 @@ public:
     void AddObject(Face& record, const VyxTerrain::Ring& ring, int64_t x, int64_t y);
     // All objects placed by this spawner, over all its records.
     int CloneCount() const;
+    // The level's seed part: its face and shell when this spawner first saw it, kept for the
+    // level object's life, so patterns depend on the planet alone, not on what else was loaded.
+    int64_t LevelHash(VyxTerrainLevel& level);
 
     static VyxTerrainObject* Spawn(VyxTerrainObject& prefab);
     static VyxTerrainObject* Despawn(VyxTerrainObject* clone);
@@ -117,6 +120,7 @@ public:
 private:
     static Ref<VyxTerrainObject> targetPrefab;
     bool subscribed_ = false;
+    std::vector<std::pair<Ref<VyxTerrainLevel>, int64_t>> hashes_;
 };
 
 }  // namespace park

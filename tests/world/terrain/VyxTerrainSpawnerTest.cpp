@@ -12,6 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 #include "world/terrain/VyxHelper.h"
+#include "world/terrain/VyxTerrainFace.h"
 #include "world/terrain/VyxTerrainSpawner.h"
 
 using namespace engine;
@@ -252,4 +253,23 @@ TEST(VyxTerrainSpawnerListeners, ASpawnListenerThatDisablesTheSpawnerEndsThePass
     EXPECT_EQ(FindObjectsOfType<VyxTerrainObject>().size(), 0u);
     EXPECT_EQ(VyxHelper::SavedSeedCount(), 0);
     EXPECT_EQ(log.Errors(), 0);
+}
+
+TEST_F(Spawner, ThePatternDependsOnThePlanetNotOnWhatWasLoadedBefore) {
+    auto pattern = [this](int before) {
+        std::string many = R"({"objects": [)";
+        for (int i = 0; i < before; ++i) many += std::string(i ? "," : "") + R"({"name": "Filler"})";
+        w.Scenes().LoadJsonNow(many + "]}", "Before");
+        w.Step();
+        VyxTerrainSpawner* s = Load(R"(, "SpawnProbability": 0.3, "Seed": 5)");
+        w.Step();
+        std::map<std::tuple<int, int, int64_t, int64_t>, Vector3> out;
+        for (const auto& f : s->faces)
+            for (const auto& c : f->Clones)
+                out[std::make_tuple(int(f->Level->Face->Side), f->Level->Index, c->X, c->Y)] = c->transform().Position();
+        return out;
+    };
+    auto first = pattern(0);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(pattern(37), first);
 }
