@@ -80,7 +80,7 @@ public:
     void Start();
     int BeginQuads() override;
     void BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) override;
-    std::string ShaderName() const override { return "Vyx/Starfield Custom"; }
+    std::string ShaderName() const override { return "Particles/Vyx Starfield Custom"; }
     REFLECT(VyxCustomStarfield) { c.Base<VyxQuads>().FIELD(Stars); }
 };
 
@@ -130,7 +130,7 @@ public:
     int BeginQuads() override;
     void BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) override;
     void EndQuads() override { stars_.clear(); }
-    std::string ShaderName() const override { return "Vyx/Starfield Static"; }
+    std::string ShaderName() const override { return "Particles/Vyx Starfield Static"; }
     REFLECT(VyxStaticStarfield) {
         c.Base<VyxQuads>().FIELD(Count).FIELD(Seed).FIELD(Radius).FIELD(StarRadiusMin).FIELD(StarRadiusMax);
     }
