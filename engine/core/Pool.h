@@ -1,6 +1,7 @@
 #pragma once
 // A process-wide keep-and-reuse store of components whose objects sleep (inactive) while pooled.
 // It outlives scenes: an entry whose object died with its scene reads empty and is dropped.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Entity.h"
@@ -17,6 +18,22 @@ public:
             Ref<T> r = items_.back();
             items_.pop_back();
             if (T* t = r.Get(); t && !t->IsDestroying() && !t->entity().IsDestroying()) return t;
+        }
+        return nullptr;
+    }
+    // The entry put back last that is alive and satisfies `match`, taken out of the store; the
+    // others stay. Dead entries are dropped on the way.
+    template <class Pred>
+    T* TakeIf(Pred&& match) {
+        for (size_t i = items_.size(); i-- > 0;) {
+            T* t = items_[i].Get();
+            if (!t || t->IsDestroying() || t->entity().IsDestroying()) {
+                items_.erase(items_.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            if (!match(t)) continue;
+            items_.erase(items_.begin() + std::ptrdiff_t(i));
+            return t;
         }
         return nullptr;
     }

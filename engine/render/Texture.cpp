@@ -51,12 +51,22 @@ int Wrapped(int v, int size, TextureWrapMode mode) {
 }
 }  // namespace
 
+bool Texture::IsKnownFormat(TextureFormat f) {
+    for (const auto& [name, known] : EnumNames(TextureFormat{}))
+        if (known == f) return true;
+    return false;
+}
+
 void Texture::SetPixelBudget(int64_t pixels) { g_budget = pixels > 0 ? pixels : 0; }
 int64_t Texture::PixelBudget() { return g_budget; }
 
 bool Texture::Reserve(int64_t w, int64_t h, int64_t d, int64_t faces, const char* kind) {
     valid_ = false;
     width_ = height_ = 0;
+    if (!IsKnownFormat(format_)) {
+        Log::Errorf("A {} in format {} cannot be made: the engine has no such format", kind, int(format_));
+        return false;
+    }
     if (w <= 0 || h <= 0 || d <= 0) {
         Log::Errorf("A {} of size {}x{}x{} cannot be made: sizes must be positive", kind, w, h, d);
         return false;
@@ -84,7 +94,7 @@ void Texture::Destroy() {
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmap) {
     format_ = format;
     mipmap_ = mipmap;
-    if (Reserve(width, height, 1, 1, "texture")) pixels_.assign(size_t(width) * height, Color32(205, 205, 205, 205));
+    if (Reserve(width, height, 1, 1, "texture")) pixels_.assign(size_t(width) * height, Blank());
 }
 
 int Texture2D::Wrap(int v, int size) const { return Wrapped(v, size, wrapMode); }
@@ -95,7 +105,7 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
         x = Wrap(x, width_);
         y = Wrap(y, height_);
     }
-    pixels_[size_t(y) * width_ + x] = Color32(c);
+    pixels_[size_t(y) * width_ + x] = Stored(Color32(c));
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -126,7 +136,7 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
         Log::Errorf("SetPixels on '{}': {} colours given for {} pixels", name, colors.size(), pixels_.size());
         return;
     }
-    for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = Color32(colors[i]);
+    for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = Stored(Color32(colors[i]));
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
@@ -135,7 +145,7 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
         Log::Errorf("SetPixels32 on '{}': {} colours given for {} pixels", name, colors.size(), pixels_.size());
         return;
     }
-    pixels_ = colors;
+    for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = Stored(colors[i]);
 }
 
 void Texture2D::Apply(bool, bool makeNoLongerReadable) {
@@ -147,7 +157,7 @@ void Texture2D::Apply(bool, bool makeNoLongerReadable) {
 bool Texture2D::Resize(int width, int height) {
     pixels_.clear();
     if (!Reserve(width, height, 1, 1, "texture")) return false;
-    pixels_.assign(size_t(width) * height, Color32(205, 205, 205, 205));
+    pixels_.assign(size_t(width) * height, Blank());
     return true;
 }
 
@@ -175,7 +185,7 @@ Texture3D::Texture3D(int width, int height, int depth, TextureFormat format, boo
     mipmap_ = mipmap;
     if (Reserve(width, height, depth, 1, "3-D texture")) {
         depth_ = depth;
-        pixels_.assign(size_t(width) * height * depth, Color32(205, 205, 205, 205));
+        pixels_.assign(size_t(width) * height * depth, Blank());
     }
 }
 
@@ -184,7 +194,7 @@ void Texture3D::SetPixel(int x, int y, int z, const Color& c) {
     x = Wrapped(x, width_, wrapMode);
     y = Wrapped(y, height_, wrapMode);
     z = Wrapped(z, depth_, wrapMode);
-    pixels_[(size_t(z) * height_ + y) * width_ + x] = Color32(c);
+    pixels_[(size_t(z) * height_ + y) * width_ + x] = Stored(Color32(c));
 }
 
 Color Texture3D::GetPixel(int x, int y, int z) const {
@@ -208,7 +218,7 @@ void Texture3D::SetPixels(const std::vector<Color>& colors) {
         Log::Errorf("SetPixels on '{}': {} colours given for {} voxels", name, colors.size(), pixels_.size());
         return;
     }
-    for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = Color32(colors[i]);
+    for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = Stored(Color32(colors[i]));
 }
 
 void Texture3D::Apply(bool, bool makeNoLongerReadable) {
@@ -229,7 +239,7 @@ void Texture3D::Destroy() {
 Cubemap::Cubemap(int size, TextureFormat format, bool mipmap) {
     format_ = format;
     mipmap_ = mipmap;
-    if (Reserve(size, size, 1, 6, "cubemap")) pixels_.assign(size_t(size) * size * 6, Color32(205, 205, 205, 205));
+    if (Reserve(size, size, 1, 6, "cubemap")) pixels_.assign(size_t(size) * size * 6, Blank());
 }
 
 bool Cubemap::InFace(CubemapFace f, int x, int y) const {
@@ -238,7 +248,7 @@ bool Cubemap::InFace(CubemapFace f, int x, int y) const {
 
 void Cubemap::SetPixel(CubemapFace face, int x, int y, const Color& c) {
     if (!InFace(face, x, y)) return;
-    pixels_[(size_t(face) * height_ + y) * width_ + x] = Color32(c);
+    pixels_[(size_t(face) * height_ + y) * width_ + x] = Stored(Color32(c));
 }
 
 Color Cubemap::GetPixel(CubemapFace face, int x, int y) const {
@@ -262,7 +272,7 @@ void Cubemap::SetPixels(const std::vector<Color>& colors, CubemapFace face) {
         Log::Errorf("SetPixels on the cubemap '{}': {} colours given for a face of {} pixels", name, colors.size(), n);
         return;
     }
-    for (size_t i = 0; i < n; ++i) pixels_[size_t(face) * n + i] = Color32(colors[i]);
+    for (size_t i = 0; i < n; ++i) pixels_[size_t(face) * n + i] = Stored(Color32(colors[i]));
 }
 
 void Cubemap::Apply(bool, bool makeNoLongerReadable) {
@@ -467,6 +477,10 @@ std::shared_ptr<Texture> Texture::FromJson(const nlohmann::json& j, const std::s
         auto t = std::make_shared<Texture2D>(clampInt(w), clampInt(h), format);
         if (!t->IsValid()) return nullptr;
         t->SetPixels(std::vector<Color>(size_t(t->width()) * t->height(), fill));
+        if (j.contains("linear")) {
+            ctx.field = "linear";
+            FieldTraits<bool>::Load(t->linear, j["linear"], ctx);
+        }
         out = t;
     } else if (kind == "3D") {
         auto t = std::make_shared<Texture3D>(clampInt(w), clampInt(h), clampInt(d), format);

@@ -41,6 +41,11 @@ public:
     int ApplyCount() const { return applyCount_; }
     bool isReadable = true;
 
+    // Formats without an alpha channel (RGB24, R8) read alpha 1, whatever was written.
+    static bool HasAlpha(TextureFormat f) { return f != TextureFormat::RGB24 && f != TextureFormat::R8; }
+    // One of the formats the engine has; textures in any other are refused.
+    static bool IsKnownFormat(TextureFormat f);
+
     // Largest pixel count one texture may have (width * height * depth * faces); 64 Mpixel by default.
     static void SetPixelBudget(int64_t pixels);
     static int64_t PixelBudget();
@@ -53,6 +58,12 @@ public:
 protected:
     // Checks the size against the budget; false (with a log line) when refused.
     bool Reserve(int64_t w, int64_t h, int64_t d, int64_t faces, const char* kind);
+    // A pixel as this texture's format keeps it.
+    Color32 Stored(Color32 c) const {
+        if (!HasAlpha(format_)) c.a = 255;
+        return c;
+    }
+    Color32 Blank() const { return Stored(Color32(205, 205, 205, 205)); }
     int width_ = 0, height_ = 0;
     TextureFormat format_ = TextureFormat::RGBA32;
     bool mipmap_ = false;

@@ -85,6 +85,8 @@ void VyxHelper::EndRandomSeed() {
     states.pop_back();
 }
 
+float VyxHelper::Value01() { return float(Random::Global().NextUInt() & 0x7FFFFFu) / 8388608.0f; }
+
 bool VyxHelper::Enabled(const Behaviour* b) {
     return b && !b->IsDestroying() && b->Enabled() && b->entity().ActiveInHierarchy();
 }

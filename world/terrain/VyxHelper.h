@@ -50,6 +50,8 @@ public:
     // The seed BeginRandomSeed(newSeed, x, y, z) reseeds with.
     static int CombineSeed(int newSeed, int64_t x, int64_t y, int64_t z);
 
+    // Uniform in [0, 1) from the process-wide generator, one draw (Random::Value can return 1).
+    static float Value01();
     static bool Enabled(const Behaviour* b);
     static std::shared_ptr<Texture2D> CreateTempTexture2D(const std::string& name, int width, int height,
                                                           TextureFormat format, bool mips, bool linear);

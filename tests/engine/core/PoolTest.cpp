@@ -50,3 +50,22 @@ TEST(ComponentPool, DropsEntriesWhoseObjectsDiedWithTheirScene) {
     Destroy(&c->entity());
     EXPECT_EQ(pool.Take(), nullptr);
 }
+
+TEST(ComponentPool, TakeIfHandsOutOnlyAMatchAndKeepsTheOthers) {
+    World w;
+    w.Scenes().CreateScene("First");
+    ComponentPool<Recorder> pool;
+    Recorder* a = Made(w, "A");
+    Recorder* b = Made(w, "B");
+    Recorder* c = Made(w, "A");
+    pool.Put(a);
+    pool.Put(b);
+    pool.Put(c);
+    auto named = [](const char* n) { return [n](Recorder* r) { return r->entity().name == n; }; };
+    EXPECT_EQ(pool.TakeIf(named("A")), c);  // the last put back of those that match
+    EXPECT_EQ(pool.TakeIf(named("Z")), nullptr);
+    EXPECT_EQ(pool.Count(), 2);
+    EXPECT_EQ(pool.TakeIf(named("A")), a);
+    EXPECT_EQ(pool.TakeIf(named("A")), nullptr);
+    EXPECT_EQ(pool.Take(), b);
+}

@@ -106,3 +106,53 @@ TEST(Texture, OneFileIsOneTextureWhicheverKindAsks) {
     EXPECT_EQ(std::static_pointer_cast<Texture>(plain), Texture::LoadAsset("Grey.tex.json"));
     Content::Close();
 }
+
+TEST(Texture, FormatsWithoutAlphaReadAlphaOneWhateverIsWritten) {
+    struct Case {
+        TextureFormat format;
+        float alpha;  // read back after writing alpha 0.2
+    } cases[] = {{TextureFormat::RGB24, 1}, {TextureFormat::R8, 1}, {TextureFormat::ARGB32, 51 / 255.0f},
+                 {TextureFormat::RGBA32, 51 / 255.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.format));
+        Texture2D t(2, 2, c.format);
+        float blank = Texture::HasAlpha(c.format) ? 205 / 255.0f : 1;
+        EXPECT_FLOAT_EQ(t.GetPixel(1, 1).a, blank);
+        t.SetPixel(0, 0, Color(1, 0, 0, 0.2f));
+        EXPECT_FLOAT_EQ(t.GetPixel(0, 0).a, c.alpha);
+        t.SetPixels(std::vector<Color>(4, Color(0, 1, 0, 0.2f)));
+        EXPECT_FLOAT_EQ(t.GetPixels()[3].a, c.alpha);
+        t.SetPixels32(std::vector<Color32>(4, Color32(0, 0, 9, 51)));
+        EXPECT_FLOAT_EQ(t.GetPixel(1, 0).a, c.alpha);
+        Texture3D v(2, 2, 2, c.format);
+        v.SetPixels(std::vector<Color>(8, Color(0.5f, 0.5f, 0, 0.2f)));
+        EXPECT_FLOAT_EQ(v.GetPixel(1, 1, 1).a, c.alpha);
+        Cubemap cube(2, c.format);
+        cube.SetPixel(CubemapFace::PositiveZ, 1, 1, Color(0, 0, 1, 0.2f));
+        EXPECT_FLOAT_EQ(cube.GetPixel(CubemapFace::PositiveZ, 1, 1).a, c.alpha);
+    }
+}
+
+TEST(Texture, AFormatTheEngineLacksIsOneLineAndNoTexture) {
+    LogCapture log;
+    Texture2D t(4, 4, TextureFormat(7));
+    EXPECT_FALSE(t.IsValid());
+    EXPECT_TRUE(t.RawPixels().empty());
+    EXPECT_EQ(log.Count("the engine has no such format"), 1);
+    Texture3D v(2, 2, 2, TextureFormat(99));
+    EXPECT_FALSE(v.IsValid());
+    EXPECT_EQ(log.Errors(), 2);
+    EXPECT_TRUE(Texture::IsKnownFormat(TextureFormat::RGB24));
+    EXPECT_FALSE(Texture::IsKnownFormat(TextureFormat(7)));
+}
+
+TEST(Texture, LinearFlagFromJsonAndByDefaultOff) {
+    auto lin = std::dynamic_pointer_cast<Texture2D>(
+        Texture::FromJson(nlohmann::json::parse(R"({"width": 2, "height": 2, "linear": true})"), "l.tex.json"));
+    ASSERT_TRUE(lin);
+    EXPECT_TRUE(lin->linear);
+    auto srgb = std::dynamic_pointer_cast<Texture2D>(
+        Texture::FromJson(nlohmann::json::parse(R"({"width": 2, "height": 2})"), "s.tex.json"));
+    ASSERT_TRUE(srgb);
+    EXPECT_FALSE(srgb->linear);
+}
