@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -117,7 +118,18 @@ void WaitForOpeners() { Reap(true); }
 
 void Quit() { World::Current().Quit(); }
 
+namespace {
+std::optional<RuntimePlatform>& PlatformOverride() {
+    static std::optional<RuntimePlatform> p;
+    return p;
+}
+}  // namespace
+
+void SetPlatform(RuntimePlatform p) { PlatformOverride() = p; }
+void ResetPlatform() { PlatformOverride().reset(); }
+
 RuntimePlatform Platform() {
+    if (PlatformOverride()) return *PlatformOverride();
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__)
@@ -142,6 +154,8 @@ const char* PlatformName(RuntimePlatform p) {
     case RuntimePlatform::Android: return "Android";
     case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
     case RuntimePlatform::WebGL: return "WebGL";
+    case RuntimePlatform::WP8Player: return "WP8Player";
+    case RuntimePlatform::BlackBerryPlayer: return "BlackBerryPlayer";
     }
     return "?";
 }

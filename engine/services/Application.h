@@ -5,7 +5,7 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, WebGL };
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, WebGL, WP8Player, BlackBerryPlayer };
 
 // The running application as behaviours see it.
 namespace Application {
@@ -29,6 +29,9 @@ void WaitForOpeners();
 void Quit();
 
 RuntimePlatform Platform();
+// Makes Platform() report another platform (a handheld one, say) until ResetPlatform.
+void SetPlatform(RuntimePlatform p);
+void ResetPlatform();
 bool IsMobilePlatform();
 const char* PlatformName(RuntimePlatform p);
 
