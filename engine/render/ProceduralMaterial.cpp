@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
@@ -88,10 +89,10 @@ void ProceduralMaterial::RebuildTexturesImmediately() {
     int size = std::clamp(textureSize, 4, 1024);
     if (!texture_ || texture_->width() != size * 2 || texture_->height() != size) {
         texture_ = std::make_shared<Texture2D>(size * 2, size, TextureFormat::RGB24);
-        texture_->name = name + " (generated)";
         texture_->wrapMode = TextureWrapMode::Clamp;
     }
     if (!texture_->IsValid()) return;
+    texture_->name = name + " (generated)";
     if (generator != "sky")
         Log::Errorf("ProceduralMaterial '{}': no generator '{}'; the sky one is used", name, generator);
     MakeSky(*texture_);
@@ -214,9 +215,8 @@ namespace {
                                if (!Assets::ReadJson(full, rel, j)) return nullptr;
                                auto m = ProceduralMaterial::FromJson(j, rel);
                                if (!m) return nullptr;
-                               // The asset's own name is set by the store after loading; name the texture now.
-                               auto slash = rel.find_last_of('/');
-                               m->name = rel.substr(slash == std::string::npos ? 0 : slash + 1);
+                               // Named as the store names assets (the file's stem), before the first build names its texture.
+                               m->name = std::filesystem::path(rel).stem().string();
                                m->RebuildTexturesImmediately();
                                return m;
                            });
