@@ -44,7 +44,14 @@ void UIAnimation::Place(Entity& panel, const Vector2& p) const {
 
 Vector2 UIAnimation::RestPosition(Entity& panel) {
     auto it = rest_.find(Key(panel));
-    if (it == rest_.end()) it = rest_.emplace(Key(panel), Rest{Current(panel), 0}).first;
+    if (it == rest_.end()) {
+        // Panels of unloaded scenes are forgotten once there are many.
+        if (rest_.size() >= 256)
+            std::erase_if(rest_, [](const auto& kv) {
+                return ObjectHandle{uint32_t(kv.first), uint32_t(kv.first >> 32)}.Get() == nullptr;
+            });
+        it = rest_.emplace(Key(panel), Rest{Current(panel), 0}).first;
+    }
     return it->second.at;
 }
 

@@ -118,3 +118,23 @@ TEST(UIAnimation, AutomaticAnimationBringsARootCanvasPanelsInAsItIsEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIAnimation, PanelsOfUnloadedScenesAreForgottenAndANewPanelRestsWhereItStands) {
+    UIAnimation& ui = UIAnimation::Instance();
+    ui.Reset();
+    ui.speed = 0;
+    for (int visit = 0; visit < 300; ++visit) {
+        World w;
+        w.Scenes().LoadJsonNow(kScreen, "T");
+        Entity* panel = Find("Canvas/Panel");
+        // A panel in a reused object slot must not inherit the rest place of the one before.
+        panel->GetComponent<RectTransform>()->anchoredPosition = Vector2(float(visit), 60);
+        ui.MoveIn(*panel);
+        ASSERT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, Vector2(float(visit), 60)) << visit;
+    }
+    ui.Reset();
+}
+
+}  // namespace
