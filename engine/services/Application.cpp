@@ -143,7 +143,25 @@ RuntimePlatform Platform() {
 
 bool IsMobilePlatform() {
     RuntimePlatform p = Platform();
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::WP8Player ||
+           p == RuntimePlatform::BlackBerryPlayer;
+}
+
+const std::vector<RuntimePlatform>& AllPlatforms() {
+    static const std::vector<RuntimePlatform> all{
+        RuntimePlatform::LinuxPlayer, RuntimePlatform::WindowsPlayer, RuntimePlatform::OSXPlayer,
+        RuntimePlatform::Android,     RuntimePlatform::IPhonePlayer,  RuntimePlatform::WebGL,
+        RuntimePlatform::WP8Player,   RuntimePlatform::BlackBerryPlayer};
+    return all;
+}
+
+bool ParsePlatform(std::string_view name, RuntimePlatform& out) {
+    for (RuntimePlatform p : AllPlatforms())
+        if (name == PlatformName(p)) {
+            out = p;
+            return true;
+        }
+    return false;
 }
 
 const char* PlatformName(RuntimePlatform p) {

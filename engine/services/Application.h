@@ -34,6 +34,9 @@ void SetPlatform(RuntimePlatform p);
 void ResetPlatform();
 bool IsMobilePlatform();
 const char* PlatformName(RuntimePlatform p);
+const std::vector<RuntimePlatform>& AllPlatforms();
+// By the name PlatformName gives; false for any other.
+bool ParsePlatform(std::string_view name, RuntimePlatform& out);
 
 // Frames per second the real-time clock paces to; -1 keeps the run's own rate.
 inline int targetFrameRate = -1;
