@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -262,7 +263,7 @@ void AddCheckCommands(const Add& add) {
             }
             return CommandResult::Error("unknown render setting '" + key + "'");
         });
-    // A property of a renderer's first material (its own copy once made), or with `render.skybox`
+    // A property of a renderer's first material (its own copy once made) or of a projector's, or with `render.skybox`
     // of the scene's skybox: a float, a colour (R G B [A]) or a texture (path, name or none).
     add("expect material", "expect material PATH|render.skybox PROPERTY VALUE", [](Runner& r, const Args& a) {
         if (a.size() < 3) return Usage();
@@ -276,9 +277,11 @@ void AddCheckCommands(const Add& add) {
             Entity* e = r.FindObject(a[0]);
             if (!e) return CommandResult::Failed(Missing(a[0]));
             auto* rend = e->GetComponent<Renderer>();
-            if (!rend || rend->materials.empty() || !rend->materials[0])
-                return CommandResult::Failed("'" + e->Path() + "' has no renderer with a material");
-            m = rend->materials[0];
+            if (rend && !rend->materials.empty()) m = rend->materials[0];
+            // Without a renderer, the material a projector throws.
+            if (!rend)
+                if (auto* proj = e->GetComponent<Projector>()) m = proj->material;
+            if (!m) return CommandResult::Failed("'" + e->Path() + "' has no renderer or projector with a material");
             what = "'" + e->Path() + "' material '" + m->name + "'";
         }
         const std::string& prop = a[1];

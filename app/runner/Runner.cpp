@@ -88,6 +88,10 @@ bool Runner::Start() {
     std::filesystem::path folder = std::filesystem::absolute(settings, ec).parent_path();
     Application::SetPersistentDataPath(folder.string());
     Application::SetOpenExternally(options_.openUrls);
+    if (RuntimePlatform p; !options_.platform.empty() && Application::ParsePlatform(options_.platform, p)) {
+        Application::SetPlatform(p);
+        Log::Infof("The app runs as on {}", options_.platform);
+    }
     Network::SetDefaultAddress(options_.server);
     uint32_t seed = options_.seed ? *options_.seed : Random::EntropySeed();
     Random::InitState(int(seed));
@@ -475,6 +479,10 @@ int ParseCommandLine(int argc, char** argv, RunnerOptions& o) {
     app.add_flag("--open-urls", o.openUrls, "Hand opened addresses to the desktop (xdg-open)");
     app.add_option("--server", o.server, "HOST:PORT of the vrpark-room server (default: the loopback room)");
     app.add_option("--seed", o.seed, "Seed of the random numbers (default: from the system's entropy)");
+    std::vector<std::string> platforms;
+    for (RuntimePlatform p : Application::AllPlatforms()) platforms.emplace_back(Application::PlatformName(p));
+    app.add_option("--platform", o.platform, "Run as on this platform (a handheld one: Android, IPhonePlayer, ...)")
+        ->check(CLI::IsMember(platforms));
     app.add_flag("--window", o.window, "Show the park in a desktop window (mouse-look, keys, game controller)");
     app.add_option("--view", o.view, "stereo: the headset's two eyes through its lenses; mono: one view")
         ->capture_default_str()

@@ -38,6 +38,8 @@ struct RunnerOptions {
     std::string server;
     // The process-wide random generator's seed; none: one from the system's entropy, logged.
     std::optional<uint32_t> seed;
+    // The platform the app reports ("Android", ...); empty: the machine's own.
+    std::string platform;
     // A progress line while scenes load (only sensible on a terminal).
     bool progress = false;
     // The console prompts (a terminal).

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -117,7 +118,18 @@ void WaitForOpeners() { Reap(true); }
 
 void Quit() { World::Current().Quit(); }
 
+namespace {
+std::optional<RuntimePlatform>& PlatformOverride() {
+    static std::optional<RuntimePlatform> p;
+    return p;
+}
+}  // namespace
+
+void SetPlatform(RuntimePlatform p) { PlatformOverride() = p; }
+void ResetPlatform() { PlatformOverride().reset(); }
+
 RuntimePlatform Platform() {
+    if (PlatformOverride()) return *PlatformOverride();
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__)
@@ -131,7 +143,25 @@ RuntimePlatform Platform() {
 
 bool IsMobilePlatform() {
     RuntimePlatform p = Platform();
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::WP8Player ||
+           p == RuntimePlatform::BlackBerryPlayer;
+}
+
+const std::vector<RuntimePlatform>& AllPlatforms() {
+    static const std::vector<RuntimePlatform> all{
+        RuntimePlatform::LinuxPlayer, RuntimePlatform::WindowsPlayer, RuntimePlatform::OSXPlayer,
+        RuntimePlatform::Android,     RuntimePlatform::IPhonePlayer,  RuntimePlatform::WebGL,
+        RuntimePlatform::WP8Player,   RuntimePlatform::BlackBerryPlayer};
+    return all;
+}
+
+bool ParsePlatform(std::string_view name, RuntimePlatform& out) {
+    for (RuntimePlatform p : AllPlatforms())
+        if (name == PlatformName(p)) {
+            out = p;
+            return true;
+        }
+    return false;
 }
 
 const char* PlatformName(RuntimePlatform p) {
@@ -142,6 +172,8 @@ const char* PlatformName(RuntimePlatform p) {
     case RuntimePlatform::Android: return "Android";
     case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
     case RuntimePlatform::WebGL: return "WebGL";
+    case RuntimePlatform::WP8Player: return "WP8Player";
+    case RuntimePlatform::BlackBerryPlayer: return "BlackBerryPlayer";
     }
     return "?";
 }

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, WebGL };
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, WebGL, WP8Player, BlackBerryPlayer };
 
 // The running application as behaviours see it.
 namespace Application {
@@ -29,8 +29,14 @@ void WaitForOpeners();
 void Quit();
 
 RuntimePlatform Platform();
+// Makes Platform() report another platform (a handheld one, say) until ResetPlatform.
+void SetPlatform(RuntimePlatform p);
+void ResetPlatform();
 bool IsMobilePlatform();
 const char* PlatformName(RuntimePlatform p);
+const std::vector<RuntimePlatform>& AllPlatforms();
+// By the name PlatformName gives; false for any other.
+bool ParsePlatform(std::string_view name, RuntimePlatform& out);
 
 // Frames per second the real-time clock paces to; -1 keeps the run's own rate.
 inline int targetFrameRate = -1;

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/reflect/Register.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIAnimation.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -83,7 +84,10 @@ int Canvas::EffectiveSortingOrder() {
 }
 
 void Canvas::Awake() { EnsureRectTransform(entity()); }
-void Canvas::OnEnable() { UiSystem::Add(entity().world().Get<UiSystem>().canvases, this); }
+void Canvas::OnEnable() {
+    UiSystem::Add(entity().world().Get<UiSystem>().canvases, this);
+    if (UIAnimation::Instance().autoAnimation && IsRootCanvas()) UIAnimation::Instance().MoveInChildren(entity());
+}
 void Canvas::OnDisable() { UiSystem::Remove(entity().world().Get<UiSystem>().canvases, this); }
 
 float CanvasScaler::Factor(float width, float height) const {

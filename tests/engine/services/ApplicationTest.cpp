@@ -135,6 +135,27 @@ TEST(Application, RunsAsADesktopLinuxPlatform) {
     EXPECT_STREQ(Application::PlatformName(Application::Platform()), "LinuxPlayer");
 }
 
+TEST(Application, ASetPlatformIsReportedUntilResetAndNamesParseBack) {
+    struct Case {
+        RuntimePlatform p;
+        bool mobile;
+    } cases[] = {{RuntimePlatform::Android, true},   {RuntimePlatform::IPhonePlayer, true},
+                 {RuntimePlatform::WP8Player, true}, {RuntimePlatform::BlackBerryPlayer, true},
+                 {RuntimePlatform::WebGL, false},    {RuntimePlatform::WindowsPlayer, false}};
+    for (const Case& c : cases) {
+        Application::SetPlatform(c.p);
+        EXPECT_EQ(Application::Platform(), c.p);
+        EXPECT_EQ(Application::IsMobilePlatform(), c.mobile) << Application::PlatformName(c.p);
+        RuntimePlatform back{};
+        EXPECT_TRUE(Application::ParsePlatform(Application::PlatformName(c.p), back));
+        EXPECT_EQ(back, c.p);
+    }
+    Application::ResetPlatform();
+    EXPECT_EQ(Application::Platform(), RuntimePlatform::LinuxPlayer);
+    RuntimePlatform none{};
+    EXPECT_FALSE(Application::ParsePlatform("Symbian", none));
+}
+
 TEST(Application, PersistentDataPathIsTheChosenFolder) {
     std::string before = Application::persistentDataPath();
     EXPECT_NE(before.find("vrpark"), std::string::npos);
