@@ -155,6 +155,7 @@ void ArrowMovement::OnCollisionEnter(Collision& col) {
     if (!bullseye && !other.CompareTag("cube")) return;
     Rigidbody& rb = *thisRB;
     rb.SetVelocity(Vector3());
+    rb.SetAngularVelocity(Vector3());
     rb.constraints = RigidbodyConstraints::FreezeAll;
     transform().SetRotation(other.transform().Rotation());
     if (!bullseye) return;
