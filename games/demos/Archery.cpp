@@ -91,6 +91,8 @@ void PickArrow::pickArrow() {
         Transform& tail = taken.GetChild(0);
         arrow = &taken;
         refT = &bow.transform();
+        // A loose just before must not free the string of this arrow when its delayed call comes.
+        bow.CancelInvoke("freeString");
         SetField(*lineString, "arrowEndT", tail.Handle());
         SetField(*lineString, "followArrow", true);
         bow.arrowT = &taken;

@@ -174,6 +174,20 @@ TEST_F(ArcheryTest, ReleaseSpeedFollowsTheSwing) {
     }
 }
 
+TEST_F(ArcheryTest, AnArrowTakenRightAfterALooseKeepsItsString) {
+    Load(2);
+    quiver->pickArrow();
+    Frames(5);
+    bow->throwArrow();
+    Frames(2);
+    quiver->pickArrow();  // within the loose's 0.1 s
+    Frames(12);
+    EXPECT_TRUE(string->followArrow);
+    EXPECT_EQ(string->arrowEndT.Get(), &Find("A1")->transform().GetChild(0));
+    EXPECT_NEAR(Vector3::Distance(Find("Nock")->transform().Position(), Find("A1")->transform().GetChild(0).Position()), 0, 0.1f)
+        << "a step behind the gliding tail at most";
+}
+
 TEST_F(ArcheryTest, ALooseDuringTheGlideFliesOnInsteadOfBeingPulledBack) {
     Load(1);
     // The tap that takes the arrow, in a frame without a step, is kept by the viewer for the
