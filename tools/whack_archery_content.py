@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the whack-a-mole and archery range scenes, their template, clips and materials.
 
-    tools/games_content.py            (from the repository root)
-The sounds come from tools/make_tones.py --list tools/games_tones.json --out content/assets.
+    tools/whack_archery_content.py            (from the repository root)
+The sounds come from tools/make_tones.py --list tools/whack_archery_tones.json --out content/assets.
 """
 import json
 import math
