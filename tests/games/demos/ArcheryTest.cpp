@@ -95,18 +95,22 @@ TEST_F(ArcheryTest, PressesCloserThanTheGapCountOnceAndNoneIsLostInAFrameWithout
         bool stepInFrame;  // the press's frame runs a physics step
         int secondAfter;   // frames to a second press, 0 for none
         int state;
+        bool stopped = false;  // time stands still in the press's frame
     } cases[] = {
         {"a press in a frame with a step", true, 0, 1},
         {"a press in a frame without one is kept for the next step", false, 0, 1},
         {"two presses 0.2 s apart", true, 12, 1},
         {"two presses 0.35 s apart", true, 21, 2},
+        {"time stopped: no step comes, the press is dropped", false, 0, 0, true},
     };
     for (const Case& c : cases) {
         Load(0);
         ToFrameWithStep(c.stepInFrame);
         int64_t steps = w.time.fixedStepCount;
+        if (c.stopped) w.time.timeScale = 0;
         Press();
         w.Step();
+        w.time.timeScale = 1;
         EXPECT_EQ(w.time.fixedStepCount != steps, c.stepInFrame) << c.what;
         if (c.secondAfter) {
             Frames(c.secondAfter - 1);
