@@ -1,13 +1,11 @@
 #include "player/sensors/TriggerComponents.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/reflect/LoadContext.h"
 #include "engine/reflect/Register.h"
+#include "engine/reflect/SetField.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Application.h"
 
@@ -44,17 +42,6 @@ Component& ComponentNamed(const Ref<Entity>& object, std::string_view type) {
     Component* c = e.GetComponent(type);
     if (!c) throw MissingReferenceError("'" + e.Path() + "' has no " + std::string(type));
     return *c;
-}
-
-void SetIntField(Component& c, const char* field, int value) {
-    const FieldInfo* f = c.Type().FindField(field);
-    if (!f) throw MissingReferenceError(c.Type().name + " has no field " + field);
-    LoadContext ctx;
-    ctx.object = c.entity().Path();
-    ctx.component = c.Type().name;
-    ctx.field = field;
-    ctx.world = &c.entity().world();
-    f->access->Load(&c, nlohmann::json(value), ctx);
 }
 
 void EnableBehaviour(Component& c) {
@@ -193,7 +180,7 @@ void ProximityShowObjectCS::OnTriggerEnter(Collider&) {
 
 void ProximityPlayAnimator::Start() { MakeOwnBoxTrigger(*this); }
 void ProximityPlayAnimator::OnTriggerEnter(Collider&) {
-    SetIntField(ComponentNamed(objectToShow, "ControladorDePersonagem"), "estado", 0);
+    SetField(ComponentNamed(objectToShow, "ControladorDePersonagem"), "estado", 0);
     DestroySelfIf(*this, destroyMeAfterwards);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Register.h"
+#include "engine/reflect/SetField.h"
 #include "player/start/PlayerParts.h"
 #include "player/start/PosSave.h"
 #include "player/start/QAV_GameManager.h"
@@ -61,7 +62,7 @@ void PlayerControllerPhoton::LeaveToOwner() {
         if (auto* money = player->GetComponent<QAV_GameManager>()) money->SetEnabled(false);
     });
     step([&] { SetBehaviourEnabled(*player, "CharacterController", false); });
-    step([&] { SetBoolField(*player, "PlayerControllerMoney", "isControllable", false); });
+    step([&] { SetField(RequireBehaviour(*player, "PlayerControllerMoney"), "isControllable", false); });
     step([&] { SetBehaviourEnabled(*rotatex, "gvrHeadRotationX", false); });
     step([&] {
         auto* saver = player->GetComponent<PosSave>();

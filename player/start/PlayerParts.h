@@ -12,7 +12,5 @@ using namespace engine;
 // so that the caller's dispatcher reports it as it does any missing reference.
 Behaviour& RequireBehaviour(Entity& e, std::string_view typeName);
 void SetBehaviourEnabled(Entity& e, std::string_view typeName, bool on);
-// Writes a bool field of that behaviour through the registry.
-void SetBoolField(Entity& e, std::string_view typeName, std::string_view field, bool value);
 
 }  // namespace park
