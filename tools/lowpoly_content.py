@@ -207,18 +207,21 @@ scene = {
             {"type": "Runtime_LowPolyTerrain", "targetTerrain": {"ref": 13},
              "lowPolyOptions": {"chunksPerSide": 2, "samplesPerChunk": 9}, "vertexColorMaterial": M["VertexColor"]},
             COUNT]},
-        # Where the bow stands: its string's halves start at the limbs' tips and meet at the nock;
-        # the arrow's end is where the nock goes once the string follows the arrow.
-        {"name": "Bow", "position": list(BOW), "children": [
+        # The bow: its string's halves start at the limbs' tips and meet at the nock, which
+        # follows the arrow's end (`LineRendString`) as the arrow is drawn back and let go again.
+        {"id": 40, "name": "Bow", "position": list(BOW), "components": [
+            {"type": "LineRendString", "str1": {"ref": 41}, "str2": {"ref": 42}, "refT": {"ref": 43},
+             "arrowEndT": {"ref": 44}, "followArrow": True}], "children": [
             cube("Grip", M["Wood"], (0, 0, 0), (0.05, 0.22, 0.06)),
             cube("LimbTop", M["Wood"], (0, 0.35, -0.05), (0.03, 0.5, 0.04), (-15, 0, 0)),
             cube("LimbBottom", M["Wood"], (0, -0.35, -0.05), (0.03, 0.5, 0.04), (15, 0, 0)),
-            string_half("StringTop", TIP_TOP),
-            string_half("StringBottom", TIP_BOTTOM),
-            {"name": "Nock", "position": list(NOCK)},
-            {"name": "Arrow", "position": [0.03, 0, 0.28], "children": [
+            dict(string_half("StringTop", TIP_TOP), id=41),
+            dict(string_half("StringBottom", TIP_BOTTOM), id=42),
+            {"id": 43, "name": "Nock", "position": list(NOCK)},
+            {"name": "Arrow", "position": [0.03, 0, 0.28], "components": [
+                {"type": "Animation", "clip": A + "anims/ArrowDraw.anim.json", "playAutomatically": True}], "children": [
                 cube("Shaft", M["Wood"], (0, 0, 0), (0.015, 0.4, 0.015), (90, 0, 0), mesh="primitive:Cylinder"),
-                {"name": "End", "position": [0, 0, -0.4]}]}]},
+                {"id": 44, "name": "End", "position": [0, 0, -0.4]}]}]},
         sign("Cube", (-5, 1.6, -0.8)),
         sign("Rocher", (-3, 1.8, -0.8)),
         sign("Personnage", (-0.8, 2.2, -0.6)),
@@ -240,6 +243,10 @@ scene = {
     ],
 }
 files["scenes/LowPolyWorkshop.json"] = scene
+# The arrow drawn 0.25 back over a second, held, and let go again, over and over.
+files["assets/" + A + "anims/ArrowDraw.anim.json"] = {
+    "length": 3, "wrapMode": "Loop",
+    "curves": [{"path": "", "property": "localPosition.z", "keys": [[0, 0.28], [1, 0.03], [2, 0.03], [2.2, 0.28], [3, 0.28]]}]}
 
 
 def write():
