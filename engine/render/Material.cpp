@@ -94,6 +94,20 @@ const std::shared_ptr<Material>& Material::Default() {
     return m;
 }
 
+void ForEachNamedValue(const nlohmann::json& j, const char* key, LoadContext& ctx,
+                       const std::function<void(const std::string&, const nlohmann::json&)>& fn) {
+    if (!j.contains(key)) return;
+    if (!j[key].is_object()) {
+        ctx.field = key;
+        ctx.Error("expected an object of named values");
+        return;
+    }
+    for (auto it = j[key].begin(); it != j[key].end(); ++it) {
+        ctx.field = std::string(key) + "." + it.key();
+        fn(it.key(), *it);
+    }
+}
+
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std::string& where) {
     if (!j.is_object()) {
         Log::Errorf("{}: a material is a JSON object", where);
@@ -103,18 +117,7 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
     LoadContext ctx;
     ctx.file = where;
     ctx.object = "material";
-    auto section = [&](const char* key, auto fn) {
-        if (!j.contains(key)) return;
-        if (!j[key].is_object()) {
-            ctx.field = key;
-            ctx.Error("expected an object of named values");
-            return;
-        }
-        for (auto it = j[key].begin(); it != j[key].end(); ++it) {
-            ctx.field = std::string(key) + "." + it.key();
-            fn(it.key(), *it);
-        }
-    };
+    auto section = [&](const char* key, const auto& fn) { ForEachNamedValue(j, key, ctx, fn); };
     for (auto it = j.begin(); it != j.end(); ++it) {
         static const char* const known[] = {"shader", "renderQueue", "colors", "floats", "vectors", "textures", "keywords", "comment"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; })) {

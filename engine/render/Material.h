@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,5 +80,11 @@ private:
     std::map<std::string, TextureSlot, std::less<>> textures_;
     std::vector<std::string> keywords_;
 };
+
+class LoadContext;
+// Calls fn for each entry of the object j[key] of a material file (its named colours, floats,
+// inputs, ...), with the entry named in ctx for errors; j[key] not an object is one error.
+void ForEachNamedValue(const nlohmann::json& j, const char* key, LoadContext& ctx,
+                       const std::function<void(const std::string&, const nlohmann::json&)>& fn);
 
 }  // namespace engine

@@ -177,18 +177,7 @@ std::shared_ptr<ProceduralMaterial> ProceduralMaterial::FromJson(const nlohmann:
             ctx.Error("expected a whole number from 4 to 1024");
         }
     }
-    auto section = [&](const char* key, auto fn) {
-        if (!j.contains(key)) return;
-        if (!j[key].is_object()) {
-            ctx.field = key;
-            ctx.Error("expected an object of named values");
-            return;
-        }
-        for (auto it = j[key].begin(); it != j[key].end(); ++it) {
-            ctx.field = std::string(key) + "." + it.key();
-            fn(it.key(), *it);
-        }
-    };
+    auto section = [&](const char* key, const auto& fn) { ForEachNamedValue(j, key, ctx, fn); };
     section("inputs", [&](const std::string& k, const nlohmann::json& v) {
         if (v.is_number()) m->SetProceduralFloat(k, v.get<float>());
         else ctx.Error("expected a number");

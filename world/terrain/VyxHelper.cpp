@@ -112,4 +112,14 @@ Entity* VyxHelper::CreateGameObject(const std::string& name, int layer, Transfor
     return e;
 }
 
+void VyxHelper::ReuseGameObject(Entity& e, const std::string& name, int layer, Transform* parent) {
+    e.name = name;
+    e.SetLayer(layer);
+    e.transform().SetParent(parent, false);
+    e.transform().SetLocalPosition(Vector3::Zero());
+    e.transform().SetLocalRotation(Quaternion::Identity());
+    e.transform().SetLocalScale(Vector3::One());
+    e.SetActive(true);
+}
+
 }  // namespace park

@@ -58,6 +58,8 @@ public:
     // A new object parented without keeping its world pose; `flag` has no effect.
     static Entity* CreateGameObject(const std::string& name, int layer, Transform* parent, Vector3 localPosition,
                                     Quaternion localRotation, Vector3 localScale, bool flag = false);
+    // A pooled object taken back into use: renamed, placed at the parent's origin and woken.
+    static void ReuseGameObject(Entity& e, const std::string& name, int layer, Transform* parent);
 
 private:
     static std::vector<RandomState>& seedStates();

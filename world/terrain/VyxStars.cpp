@@ -29,14 +29,7 @@ ComponentPool<VyxModel>& VyxModel::ModelPool() {
 
 VyxModel* VyxModel::Create(const std::string& name, int layer, Transform* parent) {
     if (VyxModel* m = ModelPool().Take()) {
-        Entity& e = m->entity();
-        e.name = name;
-        e.SetLayer(layer);
-        e.transform().SetParent(parent, false);
-        e.transform().SetLocalPosition(Vector3::Zero());
-        e.transform().SetLocalRotation(Quaternion::Identity());
-        e.transform().SetLocalScale(Vector3::One());
-        e.SetActive(true);
+        VyxHelper::ReuseGameObject(m->entity(), name, layer, parent);
         return m;
     }
     Entity* e = VyxHelper::CreateGameObject(name, layer, parent, Vector3::Zero(), Quaternion::Identity(),

@@ -53,14 +53,7 @@ VyxTerrainFace* VyxTerrainFace::Create(const std::string& name, int layer, Trans
                                                 Vector3::One());
         return e->AddComponent<VyxTerrainFace>();
     }
-    Entity& e = f->entity();
-    e.name = name;
-    e.SetLayer(layer);
-    e.transform().SetParent(parent, false);
-    e.transform().SetLocalPosition(Vector3::Zero());
-    e.transform().SetLocalRotation(Quaternion::Identity());
-    e.transform().SetLocalScale(Vector3::One());
-    e.SetActive(true);
+    VyxHelper::ReuseGameObject(f->entity(), name, layer, parent);
     return f;
 }
 

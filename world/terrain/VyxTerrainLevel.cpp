@@ -62,14 +62,7 @@ VyxTerrainLevel* VyxTerrainLevel::Create(const std::string& name, int layer, Tra
         e->AddComponent<MeshRenderer>();
         return e->AddComponent<VyxTerrainLevel>();
     }
-    Entity& e = l->entity();
-    e.name = name;
-    e.SetLayer(layer);
-    e.transform().SetParent(parent, false);
-    e.transform().SetLocalPosition(Vector3::Zero());
-    e.transform().SetLocalRotation(Quaternion::Identity());
-    e.transform().SetLocalScale(Vector3::One());
-    e.SetActive(true);
+    VyxHelper::ReuseGameObject(l->entity(), name, layer, parent);
     return l;
 }
 
