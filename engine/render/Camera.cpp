@@ -128,7 +128,18 @@ Ray Camera::ViewportPointToRay(const Vector3& v) const {
     return Ray(origin, far - origin);
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+Ray Camera::ScreenPointToRay(const Vector3& s) const {
+    RayMemo& m = rayMemo_;
+    Rect px = PixelRect();
+    float a = Aspect();
+    uint64_t stamp = transform().ChangeStamp();
+    if (m.stamp == stamp && m.screen == s && m.pixels == px && m.aspect == a && m.fieldOfView == fieldOfView &&
+        m.nearClipPlane == nearClipPlane && m.orthographic == orthographic && m.orthographicSize == orthographicSize)
+        return m.ray;
+    Vector3 v(px.width > 0 ? (s.x - px.x) / px.width : 0, px.height > 0 ? (s.y - px.y) / px.height : 0, s.z);
+    m = {s, px, stamp, fieldOfView, nearClipPlane, orthographicSize, a, orthographic, ViewportPointToRay(v)};
+    return m.ray;
+}
 
 std::vector<Plane> Camera::FrustumPlanes() const {
     auto at = [&](float x, float y, float z) { return ViewportToWorldPoint({x, y, z}); };

@@ -108,6 +108,17 @@ public:
 
 private:
     float aspectOverride_ = 0;
+    // The last screen ray and what it was worked out from: every raycaster of the event
+    // system asks for the same pointer's ray in a frame.
+    struct RayMemo {
+        Vector3 screen;
+        Rect pixels;
+        uint64_t stamp = UINT64_MAX;
+        float fieldOfView = 0, nearClipPlane = 0, orthographicSize = 0, aspect = 0;
+        bool orthographic = false;
+        Ray ray;
+    };
+    mutable RayMemo rayMemo_;
 };
 
 }  // namespace engine
