@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/render/RenderFrame.h"
 
@@ -11,6 +13,7 @@ class World;
 class Material;
 class SkinnedMeshRenderer;
 class RenderSystem;
+class Renderer;
 
 // How the frame is laid out on the screen: the headset's two eyes side by side through the
 // viewer's lenses, or one view for a desktop.
@@ -56,6 +59,18 @@ public:
     // bind pose).
     std::shared_ptr<Mesh> Skin(SkinnedMeshRenderer& r);
 
+    // Static renderers (their object or a parent marked static) that share a material and a
+    // layer are merged into one world-space mesh per group, drawn as one item; rebuilt when any
+    // of them changes (enabled, mesh, material, place). Groups of one stay as they are.
+    struct StaticBatch {
+        std::shared_ptr<Material> material;
+        int layer = 0;
+        std::shared_ptr<Mesh> mesh;
+        Bounds bounds;
+        int members = 0;
+    };
+    const std::vector<StaticBatch>& StaticBatches() const { return batches_; }
+
 private:
     struct Scene;
     static Scene ReadSceneOf(RenderSystem* rs);
@@ -68,6 +83,11 @@ private:
     };
     std::unordered_map<const SkinnedMeshRenderer*, Skinned> skinned_;
     int frame_ = 0;
+    void UpdateBatches(RenderSystem& rs);
+    std::vector<StaticBatch> batches_;
+    std::unordered_set<const Renderer*> batched_;
+    uint64_t batchKey_ = 0;
+    const RenderSystem* batchSystem_ = nullptr;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -18,15 +19,18 @@ uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat3 u_normalMat;
 uniform vec4 u_st;
+uniform vec4 u_illumST;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec2 v_illumUv;
 out vec4 v_color;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_world = w.xyz;
     v_normal = u_normalMat * a_normal;
     v_uv = a_uv * u_st.xy + u_st.zw;
+    v_illumUv = a_uv * u_illumST.xy + u_illumST.zw;
     v_color = a_color;
     gl_Position = u_viewProj * w;
 }
@@ -37,11 +41,22 @@ precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+in vec2 v_illumUv;
 in vec4 v_color;
 uniform vec4 u_color;
 uniform int u_useTex;
 uniform sampler2D u_tex;
 uniform vec4 u_emission;
+uniform float u_cutoff;        // negative: no alpha test
+uniform int u_premultiplied;   // 1: the diffuse part fades with alpha, the emission does not
+uniform int u_selfIllum;       // 0 none, 1 all over, 2 through the mask's alpha
+uniform sampler2D u_illum;
+uniform int u_cookieOn[4];
+uniform mat4 u_cookieMat[4];
+uniform sampler2D u_cookie0;
+uniform sampler2D u_cookie1;
+uniform sampler2D u_cookie2;
+uniform sampler2D u_cookie3;
 uniform int u_lit;
 uniform int u_vertexColors;
 uniform vec3 u_eye;
@@ -57,11 +72,35 @@ uniform int u_fogMode;         // 0 off, 1 linear, 2 exponential, 3 exponential 
 uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;      // density, start, end
 out vec4 o_color;
+vec4 cookieAt(int i, vec2 uv) {
+    if (i == 0) return texture(u_cookie0, uv);
+    if (i == 1) return texture(u_cookie1, uv);
+    if (i == 2) return texture(u_cookie2, uv);
+    return texture(u_cookie3, uv);
+}
+// How much of light i passes its cookie here: the cookie's colour times its alpha.
+vec3 cookie(int i, float type) {
+    if (u_cookieOn[i] == 0) return vec3(1.0);
+    vec4 c = u_cookieMat[i] * vec4(v_world, 1.0);
+    if (c.w <= 0.0) return vec3(0.0);
+    vec2 uv = c.xy / c.w * 0.5 + 0.5;
+    if (type > 1.5) {
+        if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) return vec3(0.0);
+    } else {
+        uv = fract(uv);
+    }
+    vec4 t = cookieAt(i, uv);
+    return t.rgb * t.a;
+}
 void main() {
     vec4 base = u_color;
     if (u_useTex == 1) base *= texture(u_tex, v_uv);
     if (u_vertexColors == 1) base *= v_color;
+    if (u_cutoff >= 0.0 && base.a <= u_cutoff) discard;
     vec3 rgb = base.rgb;
+    vec3 glow = vec3(0.0);
+    if (u_selfIllum == 1) glow = base.rgb;
+    else if (u_selfIllum == 2) glow = base.rgb * texture(u_illum, v_illumUv).a;
     if (u_lit == 1) {
         vec3 n = normalize(v_normal);
         if (!gl_FrontFacing) n = -n;
@@ -87,11 +126,12 @@ void main() {
                     att *= smoothstep(u_lightDir[i].w, inner, c);
                 }
             }
-            light += u_lightColor[i].rgb * max(dot(n, L), 0.0) * att;
+            light += u_lightColor[i].rgb * max(dot(n, L), 0.0) * att * cookie(i, type);
         }
         rgb *= light;
     }
-    rgb += u_emission.rgb;
+    if (u_premultiplied == 1) rgb *= base.a;
+    rgb += u_emission.rgb + glow;
     if (u_fogMode > 0) {
         float d = length(v_world - u_eye);
         float f;
@@ -194,6 +234,39 @@ out vec4 o_color;
 void main() {
     vec4 t = texture(u_tex, v_uv);
     o_color = u_alphaOnly == 1 ? vec4(v_color.rgb, v_color.a * t.a) : v_color * t;
+}
+)";
+
+// A projector's texture over surfaces already drawn, looked up through its frustum.
+const char* const kProjectorVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat4 u_projector;
+out vec4 v_proj;
+void main() {
+    vec4 w = u_model * vec4(a_pos, 1.0);
+    v_proj = u_projector * w;
+    gl_Position = u_viewProj * w;
+}
+)";
+
+const char* const kProjectorFs = R"(#version 300 es
+precision highp float;
+in vec4 v_proj;
+uniform sampler2D u_tex;
+uniform vec4 u_st;
+uniform vec4 u_color;
+uniform int u_multiply;
+out vec4 o_color;
+void main() {
+    if (v_proj.w <= 0.0) discard;
+    vec3 p = v_proj.xyz / v_proj.w;
+    if (any(greaterThan(abs(p), vec3(1.0)))) discard;
+    vec2 uv = (p.xy * 0.5 + 0.5) * u_st.xy + u_st.zw;
+    vec4 t = texture(u_tex, uv) * u_color;
+    if (u_multiply == 1) o_color = vec4(mix(vec3(1.0), t.rgb, t.a), 1.0);
+    else o_color = vec4(t.rgb * t.a, 1.0);
 }
 )";
 
@@ -341,7 +414,8 @@ bool GlesRenderer::Init(std::string& why) {
     lens_.id = sky_.id ? Link(kLensVs, kLensFs, why) : 0;
     quad_.id = lens_.id ? Link(kQuadVs, kQuadFs, why) : 0;
     effect_.id = quad_.id ? Link(kEffectVs, kEffectFs, why) : 0;
-    if (!effect_.id) return false;
+    projector_.id = effect_.id ? Link(kProjectorVs, kProjectorFs, why) : 0;
+    if (!projector_.id) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     GLuint s = surface_.id;
     surface_.model = u(s, "u_model");
@@ -366,6 +440,25 @@ bool GlesRenderer::Init(std::string& why) {
     surface_.fogMode = u(s, "u_fogMode");
     surface_.fogColor = u(s, "u_fogColor");
     surface_.fogParams = u(s, "u_fogParams");
+    surface_.illumST = u(s, "u_illumST");
+    surface_.cutoff = u(s, "u_cutoff");
+    surface_.premultiplied = u(s, "u_premultiplied");
+    surface_.selfIllum = u(s, "u_selfIllum");
+    surface_.illum = u(s, "u_illum");
+    for (int i = 0; i < 4; ++i) {
+        std::string at = "[" + std::to_string(i) + "]";
+        surface_.cookieOn[i] = u(s, ("u_cookieOn" + at).c_str());
+        surface_.cookieMat[i] = u(s, ("u_cookieMat" + at).c_str());
+        surface_.cookie[i] = u(s, ("u_cookie" + std::to_string(i)).c_str());
+    }
+    GLuint pr = projector_.id;
+    projector_.model = u(pr, "u_model");
+    projector_.viewProj = u(pr, "u_viewProj");
+    projector_.projector = u(pr, "u_projector");
+    projector_.tex = u(pr, "u_tex");
+    projector_.st = u(pr, "u_st");
+    projector_.color = u(pr, "u_color");
+    projector_.multiply = u(pr, "u_multiply");
     GLuint k = sky_.id;
     sky_.invViewProj = u(k, "u_invViewProj");
     sky_.blend = u(k, "u_blend");
@@ -458,6 +551,7 @@ void GlesRenderer::Release() {
         glDeleteTextures(1, &effectTex_);
         glDeleteProgram(quad_.id);
         glDeleteProgram(effect_.id);
+        glDeleteProgram(projector_.id);
         glDeleteVertexArrays(1, &skyVao_);
         glDeleteTextures(1, &whiteTex_);
         glDeleteTextures(1, &blackCube_);
@@ -704,10 +798,16 @@ void GlesRenderer::DrawPass(const CameraPass& pass, DeviceStats& stats) {
     glUniform4f(surface_.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b, pass.fog.color.a);
     glUniform3f(surface_.fogParams, pass.fog.density, pass.fog.start, pass.fog.end);
     glUniform1i(surface_.tex, 0);
+    glUniform1i(surface_.illum, 1);
+    for (int k = 0; k < 4; ++k) glUniform1i(surface_.cookie[k], 2 + k);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
     DrawItems(pass, pass.opaque, false, stats);
+    if (!pass.projectors.empty()) {
+        DrawProjectors(pass, stats);
+        glUseProgram(surface_.id);
+    }
     DrawItems(pass, pass.transparent, true, stats);
     DrawQuads(pass.quads, vp, true, stats);
     DrawEffects(pass, stats);
@@ -797,6 +897,53 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
         i = j;
     }
     glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
+    Matrix4x4 vp = pass.projection * pass.view;
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    // Drawn over the very surfaces already in the depth buffer.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    for (const ProjectorItem& p : pass.projectors) {
+        GLuint tex = Upload(p.texture, stats);
+        if (!tex || textures_[p.texture.get()].kind != GL_TEXTURE_2D) continue;
+        glUseProgram(projector_.id);
+        glUniformMatrix4fv(projector_.viewProj, 1, GL_FALSE, vp.m);
+        glUniformMatrix4fv(projector_.projector, 1, GL_FALSE, p.viewProj.m);
+        glUniform4f(projector_.st, p.st.x, p.st.y, p.st.z, p.st.w);
+        glUniform4f(projector_.color, p.color.r, p.color.g, p.color.b, p.color.a);
+        glUniform1i(projector_.multiply, p.multiply ? 1 : 0);
+        glUniform1i(projector_.tex, 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (p.multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        else glBlendFunc(GL_ONE, GL_ONE);
+        for (const DrawItem& item : p.receivers) {
+            GpuMesh* g = Upload(item.mesh, stats);
+            if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
+            auto [first, count] = g->submeshes[size_t(item.submesh)];
+            if (count == 0) continue;
+            glBindVertexArray(g->vao);
+            if (item.look.twoSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(item.model.Determinant() < 0 ? GL_FRONT : GL_BACK);
+            }
+            glUniformMatrix4fv(projector_.model, 1, GL_FALSE, item.model.m);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
+            ++stats.drawCalls;
+            stats.triangles += count / 3;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -923,7 +1070,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         }
         const SurfaceLook& look = item.look;
         if (transparent)
-            glBlendFunc(GL_SRC_ALPHA, look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFunc(look.premultiplied ? GL_ONE : GL_SRC_ALPHA, look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         // A mirrored transform turns the winding over.
         bool mirrored = item.model.Determinant() < 0;
         if (look.twoSided) {
@@ -941,8 +1088,36 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glUniform4f(surface_.emission, look.emission.r, look.emission.g, look.emission.b, 0);
         glUniform1i(surface_.lit, look.lit ? 1 : 0);
         glUniform1i(surface_.vertexColors, look.vertexColors ? 1 : 0);
+        // Uploads bind to the active unit: all of them first, then the units.
         GLuint tex = look.mainTexture ? Upload(look.mainTexture, stats) : 0;
         bool is2D = tex && textures_[look.mainTexture.get()].kind == GL_TEXTURE_2D;
+        GLuint illum = look.illum ? Upload(look.illum, stats) : 0;
+        if (illum && textures_[look.illum.get()].kind != GL_TEXTURE_2D) illum = 0;
+        GLuint cookies[4] = {0, 0, 0, 0};
+        if (look.lit)
+            for (int k = 0; k < 4; ++k) {
+                int8_t li = item.lights[size_t(k)];
+                if (li < 0 || size_t(li) >= pass.lights.size()) break;
+                const auto& c = pass.lights[size_t(li)].cookie;
+                if (c) cookies[k] = Upload(c, stats);
+                if (cookies[k] && textures_[c.get()].kind != GL_TEXTURE_2D) cookies[k] = 0;
+            }
+        glUniform1f(surface_.cutoff, look.cutoff);
+        glUniform1i(surface_.premultiplied, transparent && look.premultiplied ? 1 : 0);
+        glUniform1i(surface_.selfIllum, !look.selfIllum ? 0 : illum ? 2 : 1);
+        glUniform4f(surface_.illumST, look.illumST.x, look.illumST.y, look.illumST.z, look.illumST.w);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, illum ? illum : whiteTex_);
+        for (int k = 0; k < 4; ++k) {
+            glActiveTexture(GLenum(GL_TEXTURE2 + k));
+            glBindTexture(GL_TEXTURE_2D, cookies[k] ? cookies[k] : whiteTex_);
+            glUniform1i(surface_.cookieOn[k], cookies[k] ? 1 : 0);
+            if (cookies[k]) {
+                const LightItem& l = pass.lights[size_t(item.lights[size_t(k)])];
+                glUniformMatrix4fv(surface_.cookieMat[k], 1, GL_FALSE, l.cookieMatrix.m);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
         glUniform1i(surface_.useTex, is2D ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, is2D ? tex : whiteTex_);
         float pos[16] = {}, dir[16] = {}, col[16] = {};

@@ -46,6 +46,12 @@ private:
         GLint model, viewProj, normalMat, st, color, useTex, tex, emission, lit, vertexColors, eye;
         GLint lightCount, lightPos, lightDir, lightColor, ambSky, ambEq, ambGround, ambFlat;
         GLint fogMode, fogColor, fogParams;
+        GLint illumST, cutoff, premultiplied, selfIllum, illum;
+        GLint cookieOn[4], cookieMat[4], cookie[4];
+    };
+    struct ProjectorProgram {
+        GLuint id = 0;
+        GLint model, viewProj, projector, tex, st, color, multiply;
     };
     struct SkyProgram {
         GLuint id = 0;
@@ -79,6 +85,7 @@ private:
     void Sweep();
     void DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4& mvp, bool depthTest, DeviceStats& stats);
     void DrawEffects(const CameraPass& pass, DeviceStats& stats);
+    void DrawProjectors(const CameraPass& pass, DeviceStats& stats);
     void DrawOverlay(const RenderFrame& frame, bool stereo, DeviceStats& stats);
     Target* TargetOf(const std::shared_ptr<Texture>& tex);
 
@@ -88,6 +95,7 @@ private:
     LensProgram lens_;
     QuadProgram quad_;
     EffectProgram effect_;
+    ProjectorProgram projector_;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint effectTex_ = 0;
     int effectW_ = 0, effectH_ = 0;
