@@ -849,7 +849,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             int count = flare && flare->elementCount > 0 ? std::min(flare->elementCount, 16) : 6;
             static const float along[16] = {1, 0.55f, 0.3f, -0.2f, -0.45f, -0.8f, 0.8f, 0.1f,
                                             -0.1f, -0.6f, -1.1f, 0.65f, 0.4f, -0.3f, -0.95f, -1.3f};
-            static const float sizes[16] = {0.5f, 0.12f, 0.08f, 0.1f, 0.18f, 0.14f, 0.06f, 0.05f,
+            static const float sizes[16] = {0.25f, 0.12f, 0.08f, 0.1f, 0.18f, 0.14f, 0.06f, 0.05f,
                                             0.07f, 0.1f, 0.2f, 0.05f, 0.09f, 0.06f, 0.12f, 0.16f};
             for (int i = 0; i < count; ++i) {
                 float ex = nx * along[i], ey = ny * along[i];
