@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -15,20 +16,31 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_model0;  // the model matrix's columns, per instance
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat3 u_normalMat;
 uniform vec4 u_st;
 uniform vec4 u_illumST;
+uniform int u_instanced;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec2 v_illumUv;
 out vec4 v_color;
 void main() {
-    vec4 w = u_model * vec4(a_pos, 1.0);
+    mat4 model = u_model;
+    mat3 normalMat = u_normalMat;
+    if (u_instanced == 1) {
+        model = mat4(a_model0, a_model1, a_model2, a_model3);
+        normalMat = transpose(inverse(mat3(model)));
+    }
+    vec4 w = model * vec4(a_pos, 1.0);
     v_world = w.xyz;
-    v_normal = u_normalMat * a_normal;
+    v_normal = normalMat * a_normal;
     v_uv = a_uv * u_st.xy + u_st.zw;
     v_illumUv = a_uv * u_illumST.xy + u_illumST.zw;
     v_color = a_color;
@@ -210,16 +222,21 @@ void main() {
 )";
 
 // Quads: UI graphics, glyphs, sprites, particles and line strips, with their own colours.
+// Each vertex says how it uses the texture (0 not at all, 1 colour times texture, 2 the
+// texture's alpha only), so plain quads, glyphs and images of one texture share a draw call.
 const char* const kQuadVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
 uniform mat4 u_mvp;
 out vec2 v_uv;
 out vec4 v_color;
+flat out int v_mode;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_mode = int(a_mode + 0.5);
     gl_Position = u_mvp * vec4(a_pos, 1.0);
 }
 )";
@@ -228,12 +245,16 @@ const char* const kQuadFs = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
+flat in int v_mode;
 uniform sampler2D u_tex;
-uniform int u_alphaOnly;
 out vec4 o_color;
 void main() {
+    if (v_mode == 0) {
+        o_color = v_color;
+        return;
+    }
     vec4 t = texture(u_tex, v_uv);
-    o_color = u_alphaOnly == 1 ? vec4(v_color.rgb, v_color.a * t.a) : v_color * t;
+    o_color = v_mode == 2 ? vec4(v_color.rgb, v_color.a * t.a) : v_color * t;
 }
 )";
 
@@ -398,6 +419,34 @@ std::vector<Color32> ToBytes(const std::vector<Color>& c) {
     return out;
 }
 
+bool SameLook(const SurfaceLook& a, const SurfaceLook& b) {
+    auto same = [](const Color& x, const Color& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    auto same4 = [](const Vector4& x, const Vector4& y) { return x.x == y.x && x.y == y.y && x.z == y.z && x.w == y.w; };
+    return same(a.color, b.color) && a.mainTexture == b.mainTexture && same4(a.mainST, b.mainST) &&
+           same(a.emission, b.emission) && a.lit == b.lit && a.transparent == b.transparent && a.additive == b.additive &&
+           a.twoSided == b.twoSided && a.vertexColors == b.vertexColors && a.premultiplied == b.premultiplied &&
+           a.cutoff == b.cutoff && a.illum == b.illum && same4(a.illumST, b.illumST) && a.selfIllum == b.selfIllum &&
+           a.queue == b.queue;
+}
+
+// Items drawn as instances of one call: one mesh and sub-mesh, one look, the same lights, and
+// the same winding (a mirrored transform culls the other faces).
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.lights == b.lights &&
+           (a.model.Determinant() < 0) == (b.model.Determinant() < 0) && SameLook(a.look, b.look);
+}
+
+uint64_t KeyOf(const DrawItem& d) {
+    uint64_t h = std::hash<const void*>()(d.mesh.get());
+    auto mix = [&](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(uint64_t(d.submesh));
+    mix(std::hash<const void*>()(d.look.mainTexture.get()));
+    mix(std::hash<float>()(d.look.color.r + 2 * d.look.color.g + 4 * d.look.color.b));
+    mix(uint64_t(d.look.queue));
+    for (int8_t l : d.lights) mix(uint64_t(uint8_t(l)));
+    return h;
+}
+
 void NormalMatrix(const Matrix4x4& m, float out[9]) {
     Matrix4x4 n = m.Inverse().Transpose();
     for (int c = 0; c < 3; ++c)
@@ -441,6 +490,7 @@ bool GlesRenderer::Init(std::string& why) {
     surface_.fogColor = u(s, "u_fogColor");
     surface_.fogParams = u(s, "u_fogParams");
     surface_.illumST = u(s, "u_illumST");
+    surface_.instanced = u(s, "u_instanced");
     surface_.cutoff = u(s, "u_cutoff");
     surface_.premultiplied = u(s, "u_premultiplied");
     surface_.selfIllum = u(s, "u_selfIllum");
@@ -475,7 +525,6 @@ bool GlesRenderer::Init(std::string& why) {
     lens_.tex = u(lens_.id, "u_tex");
     quad_.mvp = u(quad_.id, "u_mvp");
     quad_.tex = u(quad_.id, "u_tex");
-    quad_.alphaOnly = u(quad_.id, "u_alphaOnly");
     effect_.tex = u(effect_.id, "u_tex");
     effect_.kind = u(effect_.id, "u_kind");
     effect_.color = u(effect_.id, "u_color");
@@ -486,16 +535,19 @@ bool GlesRenderer::Init(std::string& why) {
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     {
-        const GLsizei stride = 9 * sizeof(float);
+        const GLsizei stride = 10 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(9 * sizeof(float)));
     }
     glBindVertexArray(0);
     glGenTextures(1, &effectTex_);
+    glGenBuffers(1, &instanceVbo_);
 
     glGenVertexArrays(1, &skyVao_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -549,6 +601,7 @@ void GlesRenderer::Release() {
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteBuffers(1, &quadVbo_);
         glDeleteTextures(1, &effectTex_);
+        glDeleteBuffers(1, &instanceVbo_);
         glDeleteProgram(quad_.id);
         glDeleteProgram(effect_.id);
         glDeleteProgram(projector_.id);
@@ -870,28 +923,29 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     std::vector<float> data;
-    // Quads that share a texture and a blend run as one draw call.
+    // Quads in a row that share a blend and at most one texture run as one draw call.
     size_t i = 0;
     while (i < quads.size()) {
         size_t j = i;
+        GLuint tex = 0;
         data.clear();
-        while (j < quads.size() && ids[j] == ids[i] && quads[j].additive == quads[i].additive &&
-               quads[j].alphaOnly == quads[i].alphaOnly) {
+        while (j < quads.size() && quads[j].additive == quads[i].additive && (!ids[j] || !tex || ids[j] == tex)) {
             const QuadItem& q = quads[j];
+            if (ids[j]) tex = ids[j];
+            float mode = !ids[j] ? 0.0f : q.alphaOnly ? 2.0f : 1.0f;
             const Vector2 uv[4] = {{q.uv0.x, q.uv0.y}, {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv1.y}, {q.uv1.x, q.uv0.y}};
             for (int k : {0, 1, 2, 0, 2, 3}) {
                 const Vector3& p = q.corners[size_t(k)];
                 const Color& c = q.colors[size_t(k)];
-                float v[9] = {p.x, p.y, p.z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a};
-                data.insert(data.end(), v, v + 9);
+                float v[10] = {p.x, p.y, p.z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a, mode};
+                data.insert(data.end(), v, v + 10);
             }
             ++j;
         }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-        glBindTexture(GL_TEXTURE_2D, ids[i] ? ids[i] : whiteTex_);
-        glUniform1i(quad_.alphaOnly, quads[i].alphaOnly ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
         glBlendFunc(GL_SRC_ALPHA, quads[i].additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 10));
         ++stats.drawCalls;
         stats.triangles += int((j - i) * 2);
         i = j;
@@ -1058,8 +1112,34 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glDepthMask(GL_TRUE);
     }
     glActiveTexture(GL_TEXTURE0);
+    // Solid items of one mesh, look and set of lights are drawn as instances of one call, in
+    // the order the first of each appears (so queues keep their order).
+    std::vector<std::vector<const DrawItem*>> groups;
+    if (transparent) {
+        for (const DrawItem& item : items) groups.push_back({&item});
+    } else {
+        std::unordered_map<uint64_t, std::vector<size_t>> byKey;
+        for (const DrawItem& item : items) {
+            uint64_t h = KeyOf(item);
+            auto& candidates = byKey[h];
+            bool placed = false;
+            for (size_t gi : candidates)
+                if (SameBatch(*groups[gi][0], item)) {
+                    groups[gi].push_back(&item);
+                    placed = true;
+                    break;
+                }
+            if (!placed) {
+                candidates.push_back(groups.size());
+                groups.push_back({&item});
+            }
+        }
+    }
+    glUniform1i(surface_.instanced, 0);
     const Mesh* boundMesh = nullptr;
-    for (const DrawItem& item : items) {
+    std::vector<float> instances;
+    for (const auto& group : groups) {
+        const DrawItem& item = *group[0];
         GpuMesh* g = Upload(item.mesh, stats);
         if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
         auto [first, count] = g->submeshes[size_t(item.submesh)];
@@ -1141,9 +1221,31 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             glUniform4fv(surface_.lightDir, n, dir);
             glUniform4fv(surface_.lightColor, n, col);
         }
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
+        if (group.size() == 1) {
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
+        } else {
+            instances.clear();
+            for (const DrawItem* d : group) instances.insert(instances.end(), d->model.m, d->model.m + 16);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
+            for (GLuint a = 0; a < 4; ++a) {
+                glEnableVertexAttribArray(4 + a);
+                glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                      reinterpret_cast<const void*>(size_t(a) * 4 * sizeof(float)));
+                glVertexAttribDivisor(4 + a, 1);
+            }
+            glUniform1i(surface_.instanced, 1);
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4),
+                                    GLsizei(group.size()));
+            glUniform1i(surface_.instanced, 0);
+            // The mesh's vertex array goes back to drawing one at a time.
+            for (GLuint a = 0; a < 4; ++a) {
+                glVertexAttribDivisor(4 + a, 0);
+                glDisableVertexAttribArray(4 + a);
+            }
+        }
         ++stats.drawCalls;
-        stats.triangles += count / 3;
+        stats.triangles += count / 3 * int(group.size());
     }
     glBindVertexArray(0);
 }

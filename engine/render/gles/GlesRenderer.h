@@ -46,7 +46,7 @@ private:
         GLint model, viewProj, normalMat, st, color, useTex, tex, emission, lit, vertexColors, eye;
         GLint lightCount, lightPos, lightDir, lightColor, ambSky, ambEq, ambGround, ambFlat;
         GLint fogMode, fogColor, fogParams;
-        GLint illumST, cutoff, premultiplied, selfIllum, illum;
+        GLint illumST, cutoff, premultiplied, selfIllum, illum, instanced;
         GLint cookieOn[4], cookieMat[4], cookie[4];
     };
     struct ProjectorProgram {
@@ -59,7 +59,7 @@ private:
     };
     struct QuadProgram {
         GLuint id = 0;
-        GLint mvp, tex, alphaOnly;
+        GLint mvp, tex;
     };
     struct EffectProgram {
         GLuint id = 0;
@@ -98,6 +98,7 @@ private:
     ProjectorProgram projector_;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint effectTex_ = 0;
+    GLuint instanceVbo_ = 0;  // model matrices of instanced draws
     int effectW_ = 0, effectH_ = 0;
     // Render textures' framebuffers, by texture.
     struct RenderTarget {

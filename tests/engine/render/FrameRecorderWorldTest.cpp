@@ -74,17 +74,28 @@ TEST(FrameRecorder_StaticBatching, SixteenCopiesDrawAboutAsOftenAsOne) {
         const char* what;
         int copies;
         bool isStatic;
-        int items;  // opaque items recorded
+        bool ownColours;  // each copy's materials differ, so nothing can share a call
+        int items;        // opaque items recorded
+        bool withinTwice;  // draw calls at most twice those of one copy
     } cases[] = {
-        {"one static copy: a batch per shared material, the lone quad as it is", 1, true, 3},
-        {"sixteen static copies", 16, true, 3},
-        {"sixteen copies not marked static", 16, false, 16 * 8},
+        {"one static copy: a batch per shared material, the lone quad as it is", 1, true, false, 3, true},
+        {"sixteen static copies", 16, true, false, 3, true},
+        {"sixteen copies not marked static: drawn as instances", 16, false, false, 16 * 8, true},
+        {"sixteen copies in colours of their own", 16, false, true, 16 * 8, false},
     };
     int oneCopyCalls = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Yard y;
-        for (int k = 0; k < c.copies; ++k) y.Scenery(k, c.isStatic);
+        for (int k = 0; k < c.copies; ++k) {
+            if (c.ownColours) {
+                float f = float(k) / 16;
+                y.white = Unlit(Color(1, 1, f, 1));
+                y.red = Unlit(Color(1, f, 0, 1));
+                y.blue = Unlit(Color(f, 0, 1, 1));
+            }
+            y.Scenery(k, c.isStatic);
+        }
         FrameRecorder rec;
         RenderFrame f = y.Record(rec);
         ASSERT_EQ(f.passes.size(), 1u);
@@ -93,7 +104,7 @@ TEST(FrameRecorder_StaticBatching, SixteenCopiesDrawAboutAsOftenAsOne) {
         ASSERT_TRUE(device->Draw(f));
         int calls = device->Stats().drawCalls;
         if (c.copies == 1) oneCopyCalls = calls;
-        else if (c.isStatic) EXPECT_LE(calls, 2 * oneCopyCalls);
+        else if (c.withinTwice) EXPECT_LE(calls, 2 * oneCopyCalls);
         else EXPECT_GT(calls, 2 * oneCopyCalls);
     }
 }
