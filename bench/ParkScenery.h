@@ -12,12 +12,13 @@ namespace {
 
 using namespace engine;
 
-// The park's one-of-a-kind roots (light, spawns, network, start-up, managers, loaders) are
-// not scenery: copies of them would be a second player or a second room.
+// The park's one-of-a-kind roots (light, spawns, network, start-up, managers, loaders, and the
+// player the start-up has already spawned when the scene is loaded) are not scenery: copies of
+// them would be a second player or a second room.
 inline bool IsScenery(const Entity& e) {
     static const std::set<std::string> singles = {"Sky Light", "SpawnOffline", "OnlineSpawn", "PhotonController",
-                                                  "GameStart", "MoneyDisplay", "Loaders"};
-    return !singles.count(e.name);
+                                                  "GameStart", "MoneyDisplay", "Loaders", "QAV"};
+    return !singles.count(e.name) && e.tag != "Player";
 }
 
 // Copy k (1..) sits on a 4 by 4 grid of 150 m cells whose corner cell holds the walk.
