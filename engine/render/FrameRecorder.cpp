@@ -182,19 +182,27 @@ SkyLook FrameRecorder::Sky(const Material* m, float& blend, SkyLook& second) {
     blend = 0;
     if (!m) return sky;
     const std::string& s = m->shader;
-    auto cube = [&](std::string_view name) -> std::shared_ptr<Texture> {
+    // A sky texture: a cube map, or a flat picture wrapped round as a panorama.
+    auto skyTexture = [&](std::string_view name, SkyLook& k) {
         auto t = m->GetTexture(name);
-        return dynamic_cast<Cubemap*>(t.get()) ? t : nullptr;
+        if (!t || !t->IsValid()) return false;
+        if (dynamic_cast<Cubemap*>(t.get())) {
+            k.kind = SkyLook::Kind::Cube;
+            k.cube = t;
+        } else if (dynamic_cast<Texture2D*>(t.get()) || dynamic_cast<RenderTexture*>(t.get())) {
+            k.kind = SkyLook::Kind::Panorama;
+            k.panorama = t;
+        } else {
+            return false;
+        }
+        return true;
     };
     auto tint = [&](SkyLook& k) {
         // Skybox tints are halves: grey shows the texture as it is.
         if (m->Colors().count("_Tint")) k.tint = m->GetColor("_Tint") * 2.0f;
         if (m->Floats().count("_Exposure")) k.exposure = m->GetFloat("_Exposure");
     };
-    if (cube("_Tex") && cube("_Tex1")) {
-        sky.kind = second.kind = SkyLook::Kind::Cube;
-        sky.cube = cube("_Tex");
-        second.cube = cube("_Tex1");
+    if (m->GetTexture("_Tex") && m->GetTexture("_Tex1") && skyTexture("_Tex", sky) && skyTexture("_Tex1", second)) {
         tint(sky);
         tint(second);
         blend = Mathf::Clamp01(m->GetFloat("_SkyBlend"));
@@ -205,9 +213,7 @@ SkyLook FrameRecorder::Sky(const Material* m, float& blend, SkyLook& second) {
         const char* names[6] = {"_LeftTex", "_RightTex", "_UpTex", "_DownTex", "_FrontTex", "_BackTex"};
         for (int i = 0; i < 6; ++i) sky.faces[size_t(i)] = m->GetTexture(names[i]);
         tint(sky);
-    } else if (cube("_Tex")) {
-        sky.kind = SkyLook::Kind::Cube;
-        sky.cube = cube("_Tex");
+    } else if (skyTexture("_Tex", sky)) {
         tint(sky);
     } else {
         sky.top = ColorOr(*m, "_SkyColor", ColorOr(*m, "_SkyTint", sky.top));

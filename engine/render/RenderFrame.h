@@ -74,7 +74,8 @@ struct DrawItem {
 };
 
 struct SkyLook {
-    enum class Kind { Gradient, Cube, SixSided };
+    // Panorama: a 2-D texture wrapped round the viewer, longitude across and latitude up.
+    enum class Kind { Gradient, Cube, SixSided, Panorama };
     Kind kind = Kind::Gradient;
     Color top{0.36f, 0.55f, 0.86f, 1};
     Color horizon{0.75f, 0.83f, 0.92f, 1};
@@ -83,6 +84,7 @@ struct SkyLook {
     float exposure = 1;
     std::shared_ptr<Texture> cube;                     // Kind::Cube
     std::array<std::shared_ptr<Texture>, 6> faces;     // Kind::SixSided: +X, -X, +Y, -Y, +Z, -Z
+    std::shared_ptr<Texture> panorama;                 // Kind::Panorama
 };
 
 struct FogLook {

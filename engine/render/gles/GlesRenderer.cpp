@@ -171,25 +171,36 @@ precision highp float;
 in vec2 v_ndc;
 uniform mat4 u_invViewProj;
 uniform float u_blend;
-uniform int u_kind[2];   // 0 gradient, 1 cube
+uniform int u_kind[2];   // 0 gradient, 1 cube, 2 panorama
 uniform vec3 u_top[2];
 uniform vec3 u_horizon[2];
 uniform vec3 u_ground[2];
 uniform vec3 u_tint[2];
 uniform samplerCube u_cube0;
 uniform samplerCube u_cube1;
+uniform sampler2D u_pano0;
+uniform sampler2D u_pano1;
 out vec4 o_color;
 vec3 gradient(int i, vec3 d) {
     if (d.y >= 0.0) return mix(u_horizon[i], u_top[i], sqrt(d.y));
     return mix(u_horizon[i], u_ground[i], sqrt(min(-d.y * 4.0, 1.0)));
 }
+vec2 longLat(vec3 d) {
+    return vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+}
+vec3 skyOf(int i, vec3 d) {
+    int k = u_kind[i];
+    if (k == 1) return (i == 0 ? texture(u_cube0, d).rgb : texture(u_cube1, d).rgb) * u_tint[i];
+    if (k == 2) return (i == 0 ? texture(u_pano0, longLat(d)).rgb : texture(u_pano1, longLat(d)).rgb) * u_tint[i];
+    return gradient(i, d);
+}
 void main() {
     vec4 p = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
     vec3 d = normalize(p.xyz / p.w);
-    vec3 a = u_kind[0] == 1 ? texture(u_cube0, d).rgb * u_tint[0] : gradient(0, d);
+    vec3 a = skyOf(0, d);
     vec3 c = a;
     if (u_blend > 0.0) {
-        vec3 b = u_kind[1] == 1 ? texture(u_cube1, d).rgb * u_tint[1] : gradient(1, d);
+        vec3 b = skyOf(1, d);
         c = mix(a, b, u_blend);
     }
     o_color = vec4(c, 1.0);
@@ -521,6 +532,7 @@ bool GlesRenderer::Init(std::string& why) {
         sky_.ground[i] = u(k, names[i][3]);
         sky_.tint[i] = u(k, names[i][4]);
         sky_.cube[i] = u(k, names[i][5]);
+        sky_.pano[i] = u(k, i == 0 ? "u_pano0" : "u_pano1");
     }
     lens_.tex = u(lens_.id, "u_tex");
     quad_.mvp = u(quad_.id, "u_mvp");
@@ -1069,19 +1081,24 @@ void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
     glUniform1f(sky_.blend, pass.skyBlend);
     const SkyLook* skies[2] = {&pass.sky, &pass.sky2};
     // Uploads bind to the active unit, so all of them happen before the units are set.
-    GLuint cubes[2] = {0, 0};
+    GLuint cubes[2] = {0, 0}, panos[2] = {0, 0};
     glActiveTexture(GL_TEXTURE0);
     for (int i = 0; i < 2; ++i) {
         if (i == 1 && pass.skyBlend <= 0) break;
         if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = Upload(skies[i]->cube, stats);
         else if (skies[i]->kind == SkyLook::Kind::SixSided) cubes[i] = UploadSixSided(*skies[i], stats);
+        else if (skies[i]->kind == SkyLook::Kind::Panorama) panos[i] = Upload(skies[i]->panorama, stats);
     }
     for (int i = 0; i < 2; ++i) {
         const SkyLook& s = *skies[i];
         GLuint cube = cubes[i];
-        bool isCube = s.kind != SkyLook::Kind::Gradient;
+        bool isPano = s.kind == SkyLook::Kind::Panorama && panos[i];
+        bool isCube = !isPano && s.kind != SkyLook::Kind::Gradient && s.kind != SkyLook::Kind::Panorama;
         auto c3 = [](GLint at, const Color& c, float k) { glUniform3f(at, c.r * k, c.g * k, c.b * k); };
-        glUniform1i(sky_.kind[i], isCube ? 1 : 0);
+        glUniform1i(sky_.kind[i], isPano ? 2 : isCube ? 1 : 0);
+        glActiveTexture(GL_TEXTURE3 + i);
+        glBindTexture(GL_TEXTURE_2D, isPano ? panos[i] : whiteTex_);
+        glUniform1i(sky_.pano[i], 3 + i);
         c3(sky_.top[i], s.top, s.exposure);
         c3(sky_.horizon[i], s.horizon, s.exposure);
         c3(sky_.ground[i], s.ground, s.exposure);

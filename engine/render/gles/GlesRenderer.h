@@ -55,7 +55,7 @@ private:
     };
     struct SkyProgram {
         GLuint id = 0;
-        GLint invViewProj, blend, kind[2], top[2], horizon[2], ground[2], tint[2], cube[2];
+        GLint invViewProj, blend, kind[2], top[2], horizon[2], ground[2], tint[2], cube[2], pano[2];
     };
     struct QuadProgram {
         GLuint id = 0;
