@@ -746,7 +746,12 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         const Material& m = *pj->material;
         auto slot = m.Textures().find("_ShadowTex");
         if (slot == m.Textures().end()) slot = m.Textures().find("_MainTex");
-        if (slot == m.Textures().end() || !slot->second.texture || !slot->second.texture->IsValid()) continue;
+        if (slot == m.Textures().end() || !slot->second.texture || !slot->second.texture->IsValid()) {
+            if (warned_.insert(pj).second)
+                Log::Errorf("Render: the projector on '{}' has no \"_ShadowTex\" texture; it throws nothing",
+                            pj->entity().name);
+            continue;
+        }
         ProjectorItem item;
         const Transform& t = pj->transform();
         Matrix4x4 view = Matrix4x4::TRS(t.Position(), t.Rotation(), Vector3::One()).Inverse();

@@ -88,6 +88,7 @@ private:
     std::unordered_set<const Renderer*> batched_;
     uint64_t batchKey_ = 0;
     const RenderSystem* batchSystem_ = nullptr;
+    std::unordered_set<const void*> warned_;  // projectors without a texture, named once
 };
 
 }  // namespace engine

@@ -204,9 +204,11 @@ TEST(FrameRecorder_Projectors, ThrowOntoSolidSurfacesInsideTheirFrustum) {
     p->ignoreLayers = 1 << 9;
     p->material = std::make_shared<Material>("Projector/Multiply");
     FrameRecorder rec;
-    // Without its texture there is nothing to throw.
+    // Without its texture there is nothing to throw, and that is said once.
     RenderFrame f = y.Record(rec);
     EXPECT_TRUE(f.passes[0].projectors.empty());
+    y.Record(rec);
+    EXPECT_EQ(quiet.Count("has no \"_ShadowTex\" texture"), 1);
 
     p->material->SetTexture("_ShadowTex", std::make_shared<Texture2D>(2, 2));
     f = y.Record(rec);
