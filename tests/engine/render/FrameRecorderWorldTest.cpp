@@ -307,6 +307,12 @@ TEST(FrameRecorder_TextMesh, GlyphsSitInTheObjectsPlaneByTheirAnchor) {
     FrameRecorder rec;
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
     y.cam->cullingMask = -1;
+    // A renderer beside it hides the text while switched off.
+    auto* beside = e->AddComponent<MeshRenderer>();
+    EXPECT_EQ(y.Record(rec).passes[0].quads.size(), 3u);
+    beside->SetEnabled(false);
+    EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
+    beside->SetEnabled(true);
     t->SetEnabled(false);
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
 }
