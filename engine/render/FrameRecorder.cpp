@@ -389,9 +389,11 @@ std::string PlainText(const std::string& s, bool rich) {
 }
 
 // A light's cookie lookup: a spot's frustum, or a directional light's plane tiled every
-// cookieSize metres; clip coordinates whose xy/w run -1..1 over the texture.
+// cookieSize metres (clip coordinates whose xy/w run -1..1 over the texture); for a point
+// light, the light's own space, whose directions look up its cube map.
 Matrix4x4 CookieMatrix(const Light& l) {
     Matrix4x4 view = Matrix4x4::TRS(l.transform().Position(), l.transform().Rotation(), Vector3::One()).Inverse();
+    if (l.type == LightType::Point) return view;
     if (l.type == LightType::Spot)
         return Matrix4x4::Perspective(Mathf::Clamp(l.spotAngle, 1.0f, 179.0f), 1, 0.01f, std::max(0.02f, l.range)) * view;
     float k = 2.0f / std::max(1e-3f, l.cookieSize);
@@ -589,9 +591,9 @@ FrameRecorder::Scene FrameRecorder::ReadSceneOf(RenderSystem* rs) {
         li.color = l->color * l->intensity;
         li.range = l->range;
         li.spotCos = std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
-        // Point lights' cookies are cube maps, which the surface shader does not sample.
-        if (l->cookie && l->cookie->IsValid() && !dynamic_cast<Cubemap*>(l->cookie.get()) &&
-            (l->type == LightType::Spot || l->type == LightType::Directional)) {
+        // Spot and directional cookies are flat pictures, point lights' cube maps.
+        bool cube = l->cookie && dynamic_cast<Cubemap*>(l->cookie.get());
+        if (l->cookie && l->cookie->IsValid() && cube == (l->type == LightType::Point)) {
             li.cookie = l->cookie;
             li.cookieMatrix = CookieMatrix(*l);
         }

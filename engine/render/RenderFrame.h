@@ -55,8 +55,9 @@ struct LightItem {
     Color color = Color::White();  // times intensity
     float range = 10;
     float spotCos = 0.5f;  // cosine of half the spot angle
-    // The light's cookie: its alpha masks the light, looked up at cookieMatrix * world position
-    // (a spot's frustum, or a directional light's plane tiled every cookieSize metres).
+    // The light's cookie: its colour times its alpha masks the light, looked up at cookieMatrix *
+    // world position (a spot's frustum, a directional light's plane tiled every cookieSize
+    // metres, or a point light's own space for the direction into its cube map).
     std::shared_ptr<Texture> cookie;
     Matrix4x4 cookieMatrix = Matrix4x4::Identity();
 };

@@ -63,12 +63,16 @@ uniform float u_cutoff;        // negative: no alpha test
 uniform int u_premultiplied;   // 1: the diffuse part fades with alpha, the emission does not
 uniform int u_selfIllum;       // 0 none, 1 all over, 2 through the mask's alpha
 uniform sampler2D u_illum;
-uniform int u_cookieOn[4];
+uniform int u_cookieOn[4];     // 0 none, 1 a flat cookie, 2 a cube map
 uniform mat4 u_cookieMat[4];
 uniform sampler2D u_cookie0;
 uniform sampler2D u_cookie1;
 uniform sampler2D u_cookie2;
 uniform sampler2D u_cookie3;
+uniform samplerCube u_cookieCube0;
+uniform samplerCube u_cookieCube1;
+uniform samplerCube u_cookieCube2;
+uniform samplerCube u_cookieCube3;
 uniform int u_lit;
 uniform int u_vertexColors;
 uniform vec3 u_eye;
@@ -90,10 +94,20 @@ vec4 cookieAt(int i, vec2 uv) {
     if (i == 2) return texture(u_cookie2, uv);
     return texture(u_cookie3, uv);
 }
+vec4 cookieCubeAt(int i, vec3 d) {
+    if (i == 0) return texture(u_cookieCube0, d);
+    if (i == 1) return texture(u_cookieCube1, d);
+    if (i == 2) return texture(u_cookieCube2, d);
+    return texture(u_cookieCube3, d);
+}
 // How much of light i passes its cookie here: the cookie's colour times its alpha.
 vec3 cookie(int i, float type) {
     if (u_cookieOn[i] == 0) return vec3(1.0);
     vec4 c = u_cookieMat[i] * vec4(v_world, 1.0);
+    if (u_cookieOn[i] == 2) {
+        vec4 t = cookieCubeAt(i, c.xyz);
+        return t.rgb * t.a;
+    }
     if (c.w <= 0.0) return vec3(0.0);
     vec2 uv = c.xy / c.w * 0.5 + 0.5;
     if (type > 1.5) {
@@ -511,6 +525,7 @@ bool GlesRenderer::Init(std::string& why) {
         surface_.cookieOn[i] = u(s, ("u_cookieOn" + at).c_str());
         surface_.cookieMat[i] = u(s, ("u_cookieMat" + at).c_str());
         surface_.cookie[i] = u(s, ("u_cookie" + std::to_string(i)).c_str());
+        surface_.cookieCube[i] = u(s, ("u_cookieCube" + std::to_string(i)).c_str());
     }
     GLuint pr = projector_.id;
     projector_.model = u(pr, "u_model");
@@ -864,7 +879,10 @@ void GlesRenderer::DrawPass(const CameraPass& pass, DeviceStats& stats) {
     glUniform3f(surface_.fogParams, pass.fog.density, pass.fog.start, pass.fog.end);
     glUniform1i(surface_.tex, 0);
     glUniform1i(surface_.illum, 1);
-    for (int k = 0; k < 4; ++k) glUniform1i(surface_.cookie[k], 2 + k);
+    for (int k = 0; k < 4; ++k) {
+        glUniform1i(surface_.cookie[k], 2 + k);
+        glUniform1i(surface_.cookieCube[k], 6 + k);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
@@ -1191,13 +1209,14 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         GLuint illum = look.illum ? Upload(look.illum, stats) : 0;
         if (illum && textures_[look.illum.get()].kind != GL_TEXTURE_2D) illum = 0;
         GLuint cookies[4] = {0, 0, 0, 0};
+        bool cubeCookie[4] = {false, false, false, false};
         if (look.lit)
             for (int k = 0; k < 4; ++k) {
                 int8_t li = item.lights[size_t(k)];
                 if (li < 0 || size_t(li) >= pass.lights.size()) break;
                 const auto& c = pass.lights[size_t(li)].cookie;
                 if (c) cookies[k] = Upload(c, stats);
-                if (cookies[k] && textures_[c.get()].kind != GL_TEXTURE_2D) cookies[k] = 0;
+                if (cookies[k]) cubeCookie[k] = textures_[c.get()].kind == GL_TEXTURE_CUBE_MAP;
             }
         glUniform1f(surface_.cutoff, look.cutoff);
         glUniform1i(surface_.premultiplied, transparent && look.premultiplied ? 1 : 0);
@@ -1207,8 +1226,10 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glBindTexture(GL_TEXTURE_2D, illum ? illum : whiteTex_);
         for (int k = 0; k < 4; ++k) {
             glActiveTexture(GLenum(GL_TEXTURE2 + k));
-            glBindTexture(GL_TEXTURE_2D, cookies[k] ? cookies[k] : whiteTex_);
-            glUniform1i(surface_.cookieOn[k], cookies[k] ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, cookies[k] && !cubeCookie[k] ? cookies[k] : whiteTex_);
+            glActiveTexture(GLenum(GL_TEXTURE6 + k));
+            glBindTexture(GL_TEXTURE_CUBE_MAP, cookies[k] && cubeCookie[k] ? cookies[k] : blackCube_);
+            glUniform1i(surface_.cookieOn[k], !cookies[k] ? 0 : cubeCookie[k] ? 2 : 1);
             if (cookies[k]) {
                 const LightItem& l = pass.lights[size_t(item.lights[size_t(k)])];
                 glUniformMatrix4fv(surface_.cookieMat[k], 1, GL_FALSE, l.cookieMatrix.m);

@@ -47,7 +47,7 @@ private:
         GLint lightCount, lightPos, lightDir, lightColor, ambSky, ambEq, ambGround, ambFlat;
         GLint fogMode, fogColor, fogParams;
         GLint illumST, cutoff, premultiplied, selfIllum, illum, instanced;
-        GLint cookieOn[4], cookieMat[4], cookie[4];
+        GLint cookieOn[4], cookieMat[4], cookie[4], cookieCube[4];
     };
     struct ProjectorProgram {
         GLuint id = 0;

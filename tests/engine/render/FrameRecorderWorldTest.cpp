@@ -240,12 +240,17 @@ TEST(FrameRecorder_Cookies, SpotAndDirectionalCookiesMapTheWorldOntoTheTexture) 
     sun->cookie = cookie;
     sun->cookieSize = 4;
     Entity* pe = y.w.CreateEntity("Lamp");
+    pe->transform().SetPosition({5, 0, 0});
     auto* point = pe->AddComponent<Light>();
-    point->cookie = cookie;  // a point light's cookie is a cube map: not drawn
+    point->cookie = cookie;  // a point light's cookie is a cube map: a flat one is not drawn
+    Entity* ce = y.w.CreateEntity("Lantern");
+    ce->transform().SetPosition({0, 3, 0});
+    auto* lantern = ce->AddComponent<Light>();
+    lantern->cookie = std::make_shared<Cubemap>(4);
     FrameRecorder rec;
     RenderFrame f = y.Record(rec);
     const auto& lights = f.passes[0].lights;
-    ASSERT_EQ(lights.size(), 3u);
+    ASSERT_EQ(lights.size(), 4u);
     auto uv = [](const LightItem& l, Vector3 p) {
         Vector4 c = l.cookieMatrix * Vector4(p.x, p.y, p.z, 1);
         return Vector2(c.x / c.w * 0.5f + 0.5f, c.y / c.w * 0.5f + 0.5f);
@@ -259,6 +264,10 @@ TEST(FrameRecorder_Cookies, SpotAndDirectionalCookiesMapTheWorldOntoTheTexture) 
     // Directional: once across the texture every cookieSize metres.
     EXPECT_NEAR(uv(lights[1], {2, 0, 7}).x - uv(lights[1], {-2, 0, 3}).x, 1.0f, 1e-4f);
     EXPECT_FALSE(lights[2].cookie);
+    // A cube-map cookie looks up the direction from the light.
+    ASSERT_TRUE(lights[3].cookie);
+    Vector3 d = lights[3].cookieMatrix.MultiplyPoint3x4({0, 1, 0});
+    EXPECT_NEAR(d.y, -2, 1e-4f);
 }
 
 TEST(FrameRecorder_TextMesh, GlyphsSitInTheObjectsPlaneByTheirAnchor) {
