@@ -731,6 +731,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         item.viewDepth = Vector3::Dot(b.bounds.center - pos, fwd);
         item.layer = b.layer;
         item.bounds = b.bounds;
+        item.merged = true;
         pass.opaque.push_back(std::move(item));
     }
     std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -856,11 +857,25 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         Matrix4x4 vp = pass.projection * pass.view;
         float p00 = pass.projection(0, 0), p11 = pass.projection(1, 1);
         float d = std::max(cam.nearClipPlane * 2, 0.3f);
+        // Hidden behind a solid object between the eye and the source (by the object's box;
+        // not by the source's own object, nor one the eye is inside).
+        auto hidden = [&](const Vector3& at) {
+            Vector3 to = at - pos;
+            float dist = to.Magnitude();
+            if (dist <= 1e-4f) return false;
+            Ray ray(pos, to / dist);
+            for (const DrawItem& solid : pass.opaque) {
+                if (solid.merged || solid.bounds.Contains(pos) || solid.bounds.Contains(at)) continue;
+                float hit = 0;
+                if (solid.bounds.IntersectRay(ray, hit) && hit < dist) return true;
+            }
+            return false;
+        };
         auto addFlare = [&](const Vector3& at, const Flare* flare, Color color) {
             Vector4 c = vp * Vector4(at.x, at.y, at.z, 1);
             if (c.w <= 0) return;
             float nx = c.x / c.w, ny = c.y / c.w;
-            if (std::abs(nx) > 1 || std::abs(ny) > 1) return;
+            if (std::abs(nx) > 1 || std::abs(ny) > 1 || hidden(at)) return;
             int count = flare && flare->elementCount > 0 ? std::min(flare->elementCount, 16) : 6;
             static const float along[16] = {1, 0.55f, 0.3f, -0.2f, -0.45f, -0.8f, 0.8f, 0.1f,
                                             -0.1f, -0.6f, -1.1f, 0.65f, 0.4f, -0.3f, -0.95f, -1.3f};

@@ -72,6 +72,7 @@ struct DrawItem {
     float viewDepth = 0;  // for sorting transparent items back to front
     int layer = 0;
     Bounds bounds;  // in world space
+    bool merged = false;  // a static batch: its bounds hold many objects and the space between
 };
 
 struct SkyLook {

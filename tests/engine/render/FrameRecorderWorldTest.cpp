@@ -339,6 +339,11 @@ TEST(FrameRecorder_LensFlare, GlowsOnlyWhileItsSourceIsInView) {
     RenderFrame f = y.Record(rec);
     ASSERT_EQ(f.passes[0].quads.size(), 3u);
     for (const QuadItem& q : f.passes[0].quads) EXPECT_TRUE(q.additive);
+    // A solid block between the eye and the lamp hides the flare.
+    MeshRenderer* block = y.Block("Block", nullptr, {0.5f, 0.25f, 5}, y.white);
+    EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
+    block->transform().SetPosition({-3, 0, 5});
+    EXPECT_EQ(y.Record(rec).passes[0].quads.size(), 3u);
     e->transform().SetPosition({1, 0.5f, -10});  // behind the camera
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
     e->transform().SetPosition({30, 0.5f, 10});  // far off to the side
