@@ -776,7 +776,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
 
     // Text meshes as glyph quads in their object's plane.
     for (TextMesh* tm : rs->Texts()) {
-        if (!tm->IsActiveAndEnabled() || tm->text.empty() || tm->color.a <= 0) continue;
+        if (!tm->IsActiveAndEnabled() || tm->text.empty() || tm->color.a <= 0 || !(tm->characterSize > 0)) continue;
         // A renderer beside the text shows and hides it, as writers that type it out expect.
         if (auto* rend = tm->entity().GetComponent<Renderer>(); rend && !rend->IsActiveAndEnabled()) continue;
         if (!(cam.cullingMask & (1 << tm->entity().Layer()))) continue;

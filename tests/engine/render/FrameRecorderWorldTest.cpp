@@ -322,6 +322,9 @@ TEST(FrameRecorder_TextMesh, GlyphsSitInTheObjectsPlaneByTheirAnchor) {
     beside->SetEnabled(false);
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
     beside->SetEnabled(true);
+    t->characterSize = 0;  // no size: nothing, rather than glyphs at no place
+    EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
+    t->characterSize = 0.1f;
     t->SetEnabled(false);
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
 }
