@@ -799,12 +799,23 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         Matrix4x4 toWorld = tm->transform().LocalToWorldMatrix() * Matrix4x4::Scale(Vector3(k, k, k));
         std::vector<QuadItem> text;
         Bounds tb;
-        for (const GlyphQuad& g : glyphs) {
+        // The atlas holds upright regular glyphs: italics lean them, bold draws them twice a
+        // little apart.
+        bool italic = tm->fontStyle == FontStyle::Italic || tm->fontStyle == FontStyle::BoldAndItalic;
+        bool bold = tm->fontStyle == FontStyle::Bold || tm->fontStyle == FontStyle::BoldAndItalic;
+        std::vector<GlyphQuad> drawn = glyphs;
+        if (bold)
+            for (GlyphQuad g : glyphs) {
+                g.rect.x += size * 0.05f;
+                drawn.push_back(g);
+            }
+        for (const GlyphQuad& g : drawn) {
             float a = g.rect.x + shift, b = g.rect.XMax() + shift;
+            float lean = italic ? g.rect.height * 0.2f : 0;
             QuadItem q;
             q.corners = {toWorld.MultiplyPoint3x4({a, g.rect.y, tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({a, g.rect.YMax(), tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({b, g.rect.YMax(), tm->offsetZ / k}),
+                         toWorld.MultiplyPoint3x4({a + lean, g.rect.YMax(), tm->offsetZ / k}),
+                         toWorld.MultiplyPoint3x4({b + lean, g.rect.YMax(), tm->offsetZ / k}),
                          toWorld.MultiplyPoint3x4({b, g.rect.y, tm->offsetZ / k})};
             q.colors = {tm->color, tm->color, tm->color, tm->color};
             q.uv0 = g.uv0;

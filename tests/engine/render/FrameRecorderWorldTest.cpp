@@ -310,6 +310,18 @@ TEST(FrameRecorder_TextMesh, GlyphsSitInTheObjectsPlaneByTheirAnchor) {
         if (c.row == 0) EXPECT_LE(y1, 0.02f);
         if (c.row == 2) EXPECT_GE(y0, -0.02f);
     }
+    // Italics lean the glyphs; bold draws each twice.
+    {
+        t->fontStyle = FontStyle::Italic;
+        FrameRecorder rec;
+        RenderFrame f = y.Record(rec);
+        ASSERT_EQ(f.passes[0].quads.size(), 3u);
+        const QuadItem& q = f.passes[0].quads[0];
+        EXPECT_GT(q.corners[1].x - q.corners[0].x, 0.005f);
+        t->fontStyle = FontStyle::Bold;
+        EXPECT_EQ(y.Record(rec).passes[0].quads.size(), 6u);
+        t->fontStyle = FontStyle::Normal;
+    }
     // Outside the camera's mask, or switched off: nothing.
     e->SetLayer(5);
     y.cam->cullingMask = ~(1 << 5);
