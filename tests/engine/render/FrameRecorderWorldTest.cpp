@@ -364,3 +364,46 @@ TEST(FrameRecorder_LensFlare, GlowsOnlyWhileItsSourceIsInView) {
     e->transform().SetPosition({30, 0.5f, 10});  // far off to the side
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
 }
+
+TEST(FrameRecorder_Sky, FlatPicturesAndCubeMapsMakeSkiesOfTheirKind) {
+    auto flat = std::make_shared<Texture2D>(4, 2), other = std::make_shared<Texture2D>(4, 2);
+    auto cube = std::make_shared<Cubemap>(4);
+    auto mat = [](const char* shader, std::function<void(Material&)> set) {
+        auto m = std::make_shared<Material>(shader);
+        set(*m);
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<Material> m;
+        SkyLook::Kind first, second;
+        float blend;
+    } cases[] = {
+        {"one flat picture", mat("Skybox/Fade", [&](Material& m) { m.SetTexture("_Tex", flat); }), SkyLook::Kind::Panorama,
+         SkyLook::Kind::Gradient, 0},
+        {"two flat pictures blended", mat("Skybox/Blend", [&](Material& m) {
+             m.SetTexture("_Tex", flat);
+             m.SetTexture("_Tex1", other);
+             m.SetFloat("_SkyBlend", 0.25f);
+         }), SkyLook::Kind::Panorama, SkyLook::Kind::Panorama, 0.25f},
+        {"a cube map and a flat picture", mat("Skybox/Blend", [&](Material& m) {
+             m.SetTexture("_Tex", cube);
+             m.SetTexture("_Tex1", flat);
+             m.SetFloat("_SkyBlend", 2);
+         }), SkyLook::Kind::Cube, SkyLook::Kind::Panorama, 1},
+        {"a picture fading in over the plain sky", mat("Skybox/Fade", [&](Material& m) {
+             m.SetTexture("_Tex", flat);
+             m.SetFloat("_Blend", 0.5f);
+         }), SkyLook::Kind::Gradient, SkyLook::Kind::Panorama, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float blend = -1;
+        SkyLook second;
+        SkyLook first = FrameRecorder::Sky(c.m.get(), blend, second);
+        EXPECT_EQ(first.kind, c.first);
+        if (c.blend > 0) EXPECT_EQ(second.kind, c.second);
+        EXPECT_FLOAT_EQ(blend, c.blend);
+        if (first.kind == SkyLook::Kind::Panorama) EXPECT_EQ(first.panorama, flat);
+    }
+}
