@@ -402,6 +402,45 @@ Matrix4x4 CookieMatrix(const Light& l) {
 
 }  // namespace
 
+const std::vector<GlyphQuad>& FrameRecorder::TextGlyphs(const TextMesh& tm, Font& font) {
+    float size = float(tm.fontSize > 0 ? tm.fontSize : 13);
+    TextLayout& c = texts_[&tm];
+    c.frame = frame_;
+    if (c.font == &font && c.text == tm.text && c.size == size && c.anchor == tm.anchor && c.alignment == tm.alignment &&
+        c.style == tm.fontStyle && c.lineSpacing == tm.lineSpacing && c.rich == tm.richText)
+        return c.glyphs;
+    c.font = &font;
+    c.text = tm.text;
+    c.size = size;
+    c.anchor = tm.anchor;
+    c.alignment = tm.alignment;
+    c.style = tm.fontStyle;
+    c.lineSpacing = tm.lineSpacing;
+    c.rich = tm.richText;
+    int col = int(tm.anchor) % 3, row = int(tm.anchor) / 3;
+    // Lines are aligned among themselves, then the block is placed by its anchor.
+    TextAnchor lineAnchor = TextAnchor(row * 3 + int(tm.alignment));
+    c.glyphs = font.Layout(PlainText(tm.text, tm.richText), size, Rect(0, 0, 0, 0), lineAnchor, tm.lineSpacing, false);
+    if (c.glyphs.empty()) return c.glyphs;
+    float x0 = c.glyphs[0].rect.x, x1 = c.glyphs[0].rect.XMax();
+    for (const GlyphQuad& g : c.glyphs) {
+        x0 = std::min(x0, g.rect.x);
+        x1 = std::max(x1, g.rect.XMax());
+    }
+    float shift = col == 0 ? -x0 : col == 1 ? -(x0 + x1) * 0.5f : -x1;
+    for (GlyphQuad& g : c.glyphs) g.rect.x += shift;
+    // Bold draws each glyph twice, a little apart.
+    if (tm.fontStyle == FontStyle::Bold || tm.fontStyle == FontStyle::BoldAndItalic) {
+        size_t n = c.glyphs.size();
+        for (size_t i = 0; i < n; ++i) {
+            GlyphQuad g = c.glyphs[i];
+            g.rect.x += size * 0.05f;
+            c.glyphs.push_back(g);
+        }
+    }
+    return c.glyphs;
+}
+
 void FrameRecorder::UpdateBatches(RenderSystem& rs) {
     struct Member {
         Renderer* r;
@@ -782,35 +821,16 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         if (!(cam.cullingMask & (1 << tm->entity().Layer()))) continue;
         Font* font = Font::Get(tm->font);
         if (!font) continue;
-        float size = float(tm->fontSize > 0 ? tm->fontSize : 13);
-        int col = int(tm->anchor) % 3, row = int(tm->anchor) / 3;
-        // Lines are aligned among themselves, then the block is placed by its anchor.
-        TextAnchor lineAnchor = TextAnchor(row * 3 + int(tm->alignment));
-        auto glyphs = font->Layout(PlainText(tm->text, tm->richText), size, Rect(0, 0, 0, 0), lineAnchor,
-                                   tm->lineSpacing, false);
-        if (glyphs.empty()) continue;
-        float x0 = glyphs[0].rect.x, x1 = glyphs[0].rect.XMax();
-        for (const GlyphQuad& g : glyphs) {
-            x0 = std::min(x0, g.rect.x);
-            x1 = std::max(x1, g.rect.XMax());
-        }
-        float shift = col == 0 ? -x0 : col == 1 ? -(x0 + x1) * 0.5f : -x1;
+        const std::vector<GlyphQuad>& drawn = TextGlyphs(*tm, *font);
+        if (drawn.empty()) continue;
         float k = tm->characterSize / 10;
         Matrix4x4 toWorld = tm->transform().LocalToWorldMatrix() * Matrix4x4::Scale(Vector3(k, k, k));
         std::vector<QuadItem> text;
         Bounds tb;
-        // The atlas holds upright regular glyphs: italics lean them, bold draws them twice a
-        // little apart.
         bool italic = tm->fontStyle == FontStyle::Italic || tm->fontStyle == FontStyle::BoldAndItalic;
-        bool bold = tm->fontStyle == FontStyle::Bold || tm->fontStyle == FontStyle::BoldAndItalic;
-        std::vector<GlyphQuad> drawn = glyphs;
-        if (bold)
-            for (GlyphQuad g : glyphs) {
-                g.rect.x += size * 0.05f;
-                drawn.push_back(g);
-            }
         for (const GlyphQuad& g : drawn) {
-            float a = g.rect.x + shift, b = g.rect.XMax() + shift;
+            float a = g.rect.x, b = g.rect.XMax();
+            // The atlas holds upright glyphs: italics lean them.
             float lean = italic ? g.rect.height * 0.2f : 0;
             QuadItem q;
             q.corners = {toWorld.MultiplyPoint3x4({a, g.rect.y, tm->offsetZ / k}),
@@ -978,7 +998,10 @@ void FrameRecorder::RecordCamera(World& world, Camera& cam, const Quaternion& ro
 void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out) {
     ++frame_;
     // Posed copies of renderers not drawn for a while go.
-    if (frame_ % 300 == 0) std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+    if (frame_ % 300 == 0) {
+        std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+        std::erase_if(texts_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+    }
     out.Clear();
     out.width = width;
     out.height = height;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/Font.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ class Material;
 class SkinnedMeshRenderer;
 class RenderSystem;
 class Renderer;
+class TextMesh;
 
 // How the frame is laid out on the screen: the headset's two eyes side by side through the
 // viewer's lenses, or one view for a desktop.
@@ -89,6 +91,20 @@ private:
     uint64_t batchKey_ = 0;
     const RenderSystem* batchSystem_ = nullptr;
     std::unordered_set<const void*> warned_;  // projectors without a texture, named once
+    // Text meshes' glyphs in their own space, laid out again only when the text or its look changes.
+    struct TextLayout {
+        const Font* font = nullptr;
+        std::string text;
+        float size = 0, lineSpacing = 0;
+        TextAnchor anchor = TextAnchor::UpperLeft;
+        TextAlignment alignment = TextAlignment::Left;
+        FontStyle style = FontStyle::Normal;
+        bool rich = false;
+        std::vector<GlyphQuad> glyphs;
+        int frame = 0;
+    };
+    const std::vector<GlyphQuad>& TextGlyphs(const TextMesh& tm, Font& font);
+    std::unordered_map<const TextMesh*, TextLayout> texts_;
 };
 
 }  // namespace engine

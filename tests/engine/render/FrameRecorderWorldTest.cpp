@@ -310,6 +310,15 @@ TEST(FrameRecorder_TextMesh, GlyphsSitInTheObjectsPlaneByTheirAnchor) {
         if (c.row == 0) EXPECT_LE(y1, 0.02f);
         if (c.row == 2) EXPECT_GE(y0, -0.02f);
     }
+    // Text typed out a letter at a time is laid out again as it grows.
+    {
+        FrameRecorder rec;
+        t->text = "É";
+        EXPECT_EQ(y.Record(rec).passes[0].quads.size(), 1u);
+        t->text = "Ét";
+        EXPECT_EQ(y.Record(rec).passes[0].quads.size(), 2u);
+        t->text = "<color=#ff0000>Été</color>";
+    }
     // Italics lean the glyphs; bold draws each twice.
     {
         t->fontStyle = FontStyle::Italic;
