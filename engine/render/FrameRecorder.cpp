@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Font.h"
 #include "engine/render/ImageEffects.h"
@@ -401,6 +402,26 @@ Matrix4x4 CookieMatrix(const Light& l) {
 }
 
 }  // namespace
+
+float FrameRecorder::FlareShown(const void* source, bool seen, float speed) {
+    float now = Time::UnscaledSinceStart();
+    auto [it, fresh] = flares_.try_emplace(source);
+    FlareFade& f = it->second;
+    if (fresh) {
+        // Seen at first sight shows at once; later changes fade at the flare's speed.
+        f.shown = seen ? 1.0f : 0.0f;
+    } else if (f.frame != frame_) {
+        // Once a frame, by the first view drawn (the left eye in the headset).
+        float dt = std::max(0.0f, now - f.time);
+        float target = seen ? 1.0f : 0.0f;
+        f.shown = speed > 0 ? Mathf::MoveTowards(f.shown, target, speed * dt) : target;
+    } else {
+        return f.shown;
+    }
+    f.time = now;
+    f.frame = frame_;
+    return f.shown;
+}
 
 const std::vector<GlyphQuad>& FrameRecorder::TextGlyphs(const TextMesh& tm, Font& font) {
     float size = float(tm.fontSize > 0 ? tm.fontSize : 13);
@@ -902,11 +923,13 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             }
             return false;
         };
-        auto addFlare = [&](const Vector3& at, const Flare* flare, Color color) {
+        auto addFlare = [&](const void* source, float fadeSpeed, const Vector3& at, const Flare* flare, Color color) {
             Vector4 c = vp * Vector4(at.x, at.y, at.z, 1);
-            if (c.w <= 0) return;
-            float nx = c.x / c.w, ny = c.y / c.w;
-            if (std::abs(nx) > 1 || std::abs(ny) > 1 || hidden(at)) return;
+            float nx = c.w > 0 ? c.x / c.w : 0, ny = c.w > 0 ? c.y / c.w : 0;
+            bool inView = c.w > 0 && std::abs(nx) <= 1 && std::abs(ny) <= 1;
+            float shown = FlareShown(source, inView && !hidden(at), fadeSpeed);
+            if (!inView || shown <= 0) return;
+            color.a *= shown;
             int count = flare && flare->elementCount > 0 ? std::min(flare->elementCount, 16) : 6;
             static const float along[16] = {1, 0.55f, 0.3f, -0.2f, -0.45f, -0.8f, 0.8f, 0.1f,
                                             -0.1f, -0.6f, -1.1f, 0.65f, 0.4f, -0.3f, -0.95f, -1.3f};
@@ -939,7 +962,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             sourceOf(lf->entity(), at);
             Color c = lf->color;
             c.a = Mathf::Clamp01(lf->brightness);
-            addFlare(at, lf->flare.get(), c);
+            addFlare(lf, lf->fadeSpeed, at, lf->flare.get(), c);
         }
         for (Light* l : rs->Lights()) {
             if (!l->IsActiveAndEnabled() || !l->flare || l->intensity <= 0) continue;
@@ -947,7 +970,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             sourceOf(l->entity(), at);
             Color c = l->color;
             c.a = Mathf::Clamp01(l->intensity);
-            addFlare(at, l->flare.get(), c);
+            addFlare(l, 3, at, l->flare.get(), c);
         }
     }
 
@@ -1001,6 +1024,7 @@ void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out
     if (frame_ % 300 == 0) {
         std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
         std::erase_if(texts_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+        std::erase_if(flares_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
     }
     out.Clear();
     out.width = width;

@@ -105,6 +105,13 @@ private:
     };
     const std::vector<GlyphQuad>& TextGlyphs(const TextMesh& tm, Font& font);
     std::unordered_map<const TextMesh*, TextLayout> texts_;
+    // How much of each lens flare shows (0..1): it fades towards shown or hidden at its speed.
+    struct FlareFade {
+        float shown = 0, time = 0;
+        int frame = 0;
+    };
+    float FlareShown(const void* source, bool seen, float speed);
+    std::unordered_map<const void*, FlareFade> flares_;
 };
 
 }  // namespace engine

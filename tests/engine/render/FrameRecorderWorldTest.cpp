@@ -363,11 +363,29 @@ TEST(FrameRecorder_LensFlare, GlowsOnlyWhileItsSourceIsInView) {
     RenderFrame f = y.Record(rec);
     ASSERT_EQ(f.passes[0].quads.size(), 3u);
     for (const QuadItem& q : f.passes[0].quads) EXPECT_TRUE(q.additive);
-    // A solid block between the eye and the lamp hides the flare.
+    // A solid block between the eye and the lamp fades the flare out at its speed (3 a second),
+    // and it fades in again once the block has gone.
     MeshRenderer* block = y.Block("Block", nullptr, {0.5f, 0.25f, 5}, y.white);
-    EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
+    auto alpha = [&] {
+        RenderFrame fr = y.Record(rec);
+        return fr.passes[0].quads.empty() ? 0.0f : fr.passes[0].quads[0].colors[0].a;
+    };
+    auto wait = [&](int frames) {
+        for (int i = 0; i < frames; ++i) y.w.Step();
+    };
+    EXPECT_FLOAT_EQ(alpha(), 1);
+    wait(10);  // a sixth of a second
+    EXPECT_NEAR(alpha(), 0.5f, 0.02f);
+    wait(20);
+    EXPECT_EQ(alpha(), 0);
     block->transform().SetPosition({-3, 0, 5});
+    wait(20);
+    EXPECT_NEAR(alpha(), 1, 1e-4f);
     EXPECT_EQ(y.Record(rec).passes[0].quads.size(), 3u);
+    lf->fadeSpeed = 0;  // no speed: at once
+    block->transform().SetPosition({0.5f, 0.25f, 5});
+    EXPECT_EQ(alpha(), 0);
+    block->transform().SetPosition({-3, 0, 5});
     e->transform().SetPosition({1, 0.5f, -10});  // behind the camera
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
     e->transform().SetPosition({30, 0.5f, 10});  // far off to the side
