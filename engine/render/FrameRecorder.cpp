@@ -929,7 +929,8 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             bool inView = c.w > 0 && std::abs(nx) <= 1 && std::abs(ny) <= 1;
             float shown = FlareShown(source, inView && !hidden(at), fadeSpeed);
             if (!inView || shown <= 0) return;
-            color.a *= shown;
+            color.a *= shown * std::max(0.0f, RenderSettings::flareStrength);
+            if (color.a <= 0) return;
             int count = flare && flare->elementCount > 0 ? std::min(flare->elementCount, 16) : 6;
             static const float along[16] = {1, 0.55f, 0.3f, -0.2f, -0.45f, -0.8f, 0.8f, 0.1f,
                                             -0.1f, -0.6f, -1.1f, 0.65f, 0.4f, -0.3f, -0.95f, -1.3f};
@@ -970,7 +971,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             sourceOf(l->entity(), at);
             Color c = l->color;
             c.a = Mathf::Clamp01(l->intensity);
-            addFlare(l, 3, at, l->flare.get(), c);
+            addFlare(l, RenderSettings::flareFadeSpeed, at, l->flare.get(), c);
         }
     }
 

@@ -290,9 +290,11 @@ uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat4 u_projector;
 out vec4 v_proj;
+out vec3 v_world;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_proj = u_projector * w;
+    v_world = w.xyz;
     gl_Position = u_viewProj * w;
 }
 )";
@@ -300,10 +302,14 @@ void main() {
 const char* const kProjectorFs = R"(#version 300 es
 precision highp float;
 in vec4 v_proj;
+in vec3 v_world;
 uniform sampler2D u_tex;
 uniform vec4 u_st;
 uniform vec4 u_color;
 uniform int u_multiply;
+uniform vec3 u_eye;
+uniform int u_fogMode;      // as the surface shader's
+uniform vec3 u_fogParams;
 out vec4 o_color;
 void main() {
     if (v_proj.w <= 0.0) discard;
@@ -311,8 +317,18 @@ void main() {
     if (any(greaterThan(abs(p), vec3(1.0)))) discard;
     vec2 uv = (p.xy * 0.5 + 0.5) * u_st.xy + u_st.zw;
     vec4 t = texture(u_tex, uv) * u_color;
-    if (u_multiply == 1) o_color = vec4(mix(vec3(1.0), t.rgb, t.a), 1.0);
-    else o_color = vec4(t.rgb * t.a, 1.0);
+    // What the fog hides of the surface it hides of the projection too.
+    float f = 1.0;
+    if (u_fogMode > 0) {
+        float d = length(v_world - u_eye);
+        if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
+        else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
+        else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
+        f = clamp(f, 0.0, 1.0);
+    }
+    float a = t.a * f;
+    if (u_multiply == 1) o_color = vec4(mix(vec3(1.0), t.rgb, a), 1.0);
+    else o_color = vec4(t.rgb * a, 1.0);
 }
 )";
 
@@ -535,6 +551,9 @@ bool GlesRenderer::Init(std::string& why) {
     projector_.st = u(pr, "u_st");
     projector_.color = u(pr, "u_color");
     projector_.multiply = u(pr, "u_multiply");
+    projector_.eye = u(pr, "u_eye");
+    projector_.fogMode = u(pr, "u_fogMode");
+    projector_.fogParams = u(pr, "u_fogParams");
     GLuint k = sky_.id;
     sky_.invViewProj = u(k, "u_invViewProj");
     sky_.blend = u(k, "u_blend");
@@ -1004,6 +1023,9 @@ void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
         glUniform4f(projector_.st, p.st.x, p.st.y, p.st.z, p.st.w);
         glUniform4f(projector_.color, p.color.r, p.color.g, p.color.b, p.color.a);
         glUniform1i(projector_.multiply, p.multiply ? 1 : 0);
+        glUniform3f(projector_.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+        glUniform1i(projector_.fogMode, pass.fog.on ? int(pass.fog.mode) : 0);
+        glUniform3f(projector_.fogParams, pass.fog.density, pass.fog.start, pass.fog.end);
         glUniform1i(projector_.tex, 0);
         glBindTexture(GL_TEXTURE_2D, tex);
         if (p.multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);

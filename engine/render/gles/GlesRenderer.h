@@ -51,7 +51,7 @@ private:
     };
     struct ProjectorProgram {
         GLuint id = 0;
-        GLint model, viewProj, projector, tex, st, color, multiply;
+        GLint model, viewProj, projector, tex, st, color, multiply, eye, fogMode, fogParams;
     };
     struct SkyProgram {
         GLuint id = 0;

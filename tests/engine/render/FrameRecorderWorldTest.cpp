@@ -11,6 +11,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;
@@ -382,6 +383,9 @@ TEST(FrameRecorder_LensFlare, GlowsOnlyWhileItsSourceIsInView) {
     wait(20);
     EXPECT_NEAR(alpha(), 1, 1e-4f);
     EXPECT_EQ(y.Record(rec).passes[0].quads.size(), 3u);
+    RenderSettings::flareStrength = 0.5f;  // the scene's flares at half strength
+    EXPECT_NEAR(alpha(), 0.5f, 1e-4f);
+    RenderSettings::flareStrength = 1;
     lf->fadeSpeed = 0;  // no speed: at once
     block->transform().SetPosition({0.5f, 0.25f, 5});
     EXPECT_EQ(alpha(), 0);
