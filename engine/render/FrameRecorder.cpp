@@ -562,6 +562,7 @@ void FrameRecorder::UpdateBatches(RenderSystem& rs) {
                 idx.push_back(base + (mirrored ? ix[t + 1] : ix[t + 2]));
             }
             Bounds wb = Carried(mesh.bounds, model);
+            b.parts.push_back(wb);
             if (!any) b.bounds = wb;
             else b.bounds.Encapsulate(wb);
             any = true;
@@ -916,10 +917,17 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             float dist = to.Magnitude();
             if (dist <= 1e-4f) return false;
             Ray ray(pos, to / dist);
-            for (const DrawItem& solid : pass.opaque) {
-                if (solid.merged || solid.bounds.Contains(pos) || solid.bounds.Contains(at)) continue;
+            auto blocks = [&](const Bounds& b) {
                 float hit = 0;
-                if (solid.bounds.IntersectRay(ray, hit) && hit < dist) return true;
+                return !b.Contains(pos) && !b.Contains(at) && b.IntersectRay(ray, hit) && hit < dist;
+            };
+            for (const DrawItem& solid : pass.opaque)
+                if (!solid.merged && blocks(solid.bounds)) return true;
+            // A batch's box holds the space between its members: each member's box counts.
+            for (const StaticBatch& b : batches_) {
+                if (!(cam.cullingMask & (1 << b.layer))) continue;
+                for (const Bounds& part : b.parts)
+                    if (blocks(part)) return true;
             }
             return false;
         };

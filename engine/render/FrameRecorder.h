@@ -70,6 +70,7 @@ public:
         std::shared_ptr<Mesh> mesh;
         Bounds bounds;
         int members = 0;
+        std::vector<Bounds> parts;  // each member's, for what stands in front of a flare
     };
     const std::vector<StaticBatch>& StaticBatches() const { return batches_; }
 

@@ -390,6 +390,17 @@ TEST(FrameRecorder_LensFlare, GlowsOnlyWhileItsSourceIsInView) {
     block->transform().SetPosition({0.5f, 0.25f, 5});
     EXPECT_EQ(alpha(), 0);
     block->transform().SetPosition({-3, 0, 5});
+    EXPECT_FLOAT_EQ(alpha(), 1);
+    // Static blocks hide it by their own boxes, not by the box round their batch.
+    Entity* wall = y.w.CreateEntity("Wall");
+    wall->isStatic = true;
+    y.Block("Left", &wall->transform(), {-2, 0, 5}, y.red);
+    y.Block("Right", &wall->transform(), {4, 0, 5}, y.red);
+    EXPECT_FLOAT_EQ(alpha(), 1);
+    ASSERT_EQ(rec.StaticBatches().size(), 1u);
+    y.Block("Middle", &wall->transform(), {0.5f, 0.25f, 5}, y.red);
+    EXPECT_EQ(alpha(), 0);
+    wall->SetActive(false);
     e->transform().SetPosition({1, 0.5f, -10});  // behind the camera
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
     e->transform().SetPosition({30, 0.5f, 10});  // far off to the side
