@@ -150,8 +150,9 @@ SurfaceLook FrameRecorder::Look(const Material* m) {
     look.emission = ColorOr(*use, "_EmissionColor", Color(0, 0, 0, 0));
     int defaultQueue = t->transparent ? 3000 : 2000;
     bool cutout = Has(use->shader, "Cutout");
-    // The standard shader's rendering mode: 0 opaque, 1 cutout, 2 fade, 3 transparent.
-    if (use->Floats().count("_Mode")) {
+    // The standard shader's rendering mode: 0 opaque, 1 cutout, 2 fade, 3 transparent. Other
+    // shaders keep their own way, whatever a copied material carries.
+    if (Starts(use->shader, "Standard") && use->Floats().count("_Mode")) {
         int mode = int(std::lround(use->GetFloat("_Mode")));
         if (mode >= 2) defaultQueue = 3000;
         else defaultQueue = 2000;

@@ -171,6 +171,7 @@ TEST(FrameRecorder, LooksDrawTheNamedMaterialProperties) {
         {"standard cutout mode", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 1); m.SetFloat("_Cutoff", 0.3f); }), 2450, false, 0.3f, false, false, false},
         {"standard fade mode", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 2); }), 3000, true, -1, false, false, false},
         {"standard transparent mode", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 3); }), 3000, true, -1, true, false, false},
+        {"a legacy transparent shader ignores a leftover mode", mat("Transparent/Diffuse", [](Material& m) { m.SetFloat("_Mode", 0); }), 3000, true, -1, false, false, false},
         {"transparent mode forced into the solid queue", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 3); m.renderQueue = 2000; }), 2000, false, -1, false, false, false},
         {"self-illuminated all over", mat("Self-Illumin/Diffuse", [](Material&) {}), 2000, false, -1, false, true, false},
         {"an illumination mask", mat("Legacy Shaders/Diffuse", [&](Material& m) { m.SetTexture("_Illum", mask); }), 2000, false, -1, false, true, true},
