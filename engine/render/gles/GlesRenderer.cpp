@@ -286,15 +286,19 @@ void main() {
 // A projector's texture over surfaces already drawn, looked up through its frustum.
 const char* const kProjectorVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
+layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat4 u_projector;
+uniform vec4 u_surfaceST;
 out vec4 v_proj;
 out vec3 v_world;
+out vec2 v_uv;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_proj = u_projector * w;
     v_world = w.xyz;
+    v_uv = a_uv * u_surfaceST.xy + u_surfaceST.zw;
     gl_Position = u_viewProj * w;
 }
 )";
@@ -303,7 +307,11 @@ const char* const kProjectorFs = R"(#version 300 es
 precision highp float;
 in vec4 v_proj;
 in vec3 v_world;
+in vec2 v_uv;
 uniform sampler2D u_tex;
+uniform sampler2D u_surfaceTex;  // a cut-out surface's own texture, for its holes
+uniform float u_cutoff;
+uniform vec4 u_surfaceColor;
 uniform vec4 u_st;
 uniform vec4 u_color;
 uniform int u_multiply;
@@ -313,6 +321,7 @@ uniform vec3 u_fogParams;
 out vec4 o_color;
 void main() {
     if (v_proj.w <= 0.0) discard;
+    if (u_cutoff >= 0.0 && (texture(u_surfaceTex, v_uv) * u_surfaceColor).a <= u_cutoff) discard;
     vec3 p = v_proj.xyz / v_proj.w;
     if (any(greaterThan(abs(p), vec3(1.0)))) discard;
     vec2 uv = (p.xy * 0.5 + 0.5) * u_st.xy + u_st.zw;
@@ -552,6 +561,10 @@ bool GlesRenderer::Init(std::string& why) {
     projector_.color = u(pr, "u_color");
     projector_.multiply = u(pr, "u_multiply");
     projector_.eye = u(pr, "u_eye");
+    projector_.surfaceTex = u(pr, "u_surfaceTex");
+    projector_.surfaceST = u(pr, "u_surfaceST");
+    projector_.surfaceColor = u(pr, "u_surfaceColor");
+    projector_.cutoff = u(pr, "u_cutoff");
     projector_.fogMode = u(pr, "u_fogMode");
     projector_.fogParams = u(pr, "u_fogParams");
     GLuint k = sky_.id;
@@ -1030,11 +1043,23 @@ void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
         glBindTexture(GL_TEXTURE_2D, tex);
         if (p.multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
         else glBlendFunc(GL_ONE, GL_ONE);
+        glUniform1i(projector_.surfaceTex, 1);
         for (const DrawItem& item : p.receivers) {
             GpuMesh* g = Upload(item.mesh, stats);
             if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
             auto [first, count] = g->submeshes[size_t(item.submesh)];
             if (count == 0) continue;
+            // Nothing lands in a cut-out's holes.
+            const SurfaceLook& look = item.look;
+            GLuint own = look.cutoff >= 0 && look.mainTexture ? Upload(look.mainTexture, stats) : 0;
+            if (own && textures_[look.mainTexture.get()].kind != GL_TEXTURE_2D) own = 0;
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, own ? own : whiteTex_);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1f(projector_.cutoff, look.cutoff);
+            glUniform4f(projector_.surfaceST, look.mainST.x, look.mainST.y, look.mainST.z, look.mainST.w);
+            glUniform4f(projector_.surfaceColor, look.color.r, look.color.g, look.color.b, look.color.a);
             glBindVertexArray(g->vao);
             if (item.look.twoSided) {
                 glDisable(GL_CULL_FACE);

@@ -52,6 +52,7 @@ private:
     struct ProjectorProgram {
         GLuint id = 0;
         GLint model, viewProj, projector, tex, st, color, multiply, eye, fogMode, fogParams;
+        GLint surfaceTex, surfaceST, surfaceColor, cutoff;
     };
     struct SkyProgram {
         GLuint id = 0;
