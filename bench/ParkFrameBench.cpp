@@ -34,6 +34,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
 
+#include "bench/ParkScenery.h"
+
 namespace {
 namespace fs = std::filesystem;
 using namespace engine;
@@ -66,31 +68,6 @@ Quaternion HeadAt(float t) {
     float yaw = 10 * t + 40 * std::sin(0.5f * t);
     float pitch = 6 + 4 * std::sin(0.3f * t);
     return Quaternion::Euler(pitch, yaw, 0);
-}
-
-// The park's one-of-a-kind roots (light, spawns, network, start-up, managers, loaders) and the
-// player, made as the park loads, are not scenery: copies of them would be more players walking
-// and gazing, or a second room.
-bool IsScenery(const Entity& e) {
-    static const std::set<std::string> singles = {"Sky Light", "SpawnOffline", "OnlineSpawn", "PhotonController",
-                                                  "GameStart", "MoneyDisplay", "Loaders"};
-    return !singles.count(e.name) && e.name != Settings::GetString("PlayerName");
-}
-
-// Copy k (1..) sits on a 4 by 4 grid of 150 m cells whose corner cell holds the walk.
-Vector3 CopyOffset(int k) { return {150.0f * float(k % 4), 0, 150.0f * float(k / 4)}; }
-
-int AddSceneryCopies(Scene& park, int copies) {
-    std::vector<Entity*> scenery;
-    for (Entity* e : park.Roots())
-        if (IsScenery(*e)) scenery.push_back(e);
-    int made = 0;
-    for (int k = 1; k < copies; ++k)
-        for (Entity* e : scenery) {
-            Transform& t = e->transform();
-            if (Instantiate(*e, t.Position() + CopyOffset(k), t.Rotation())) ++made;
-        }
-    return made;
 }
 
 int CountEntities(const Transform& t) {

@@ -5,12 +5,18 @@
 //
 // Counters: update_us, draw_us and its record_us part (mean CPU time of the frame's thread), draw_per_update (their ratio), drawCalls
 // and triangles of the last frame. Target: draw_per_update under 3 on the software rasterizer.
+//
+// BM_ParkDrawCalls/copies:N draws the park kept in bench/park with its scenery copied N times
+// in all (as the park frame benchmark does) and reports the draw calls of the view, the items
+// recorded and the static batches; the 16-copy run also reports calls_vs_one_copy. Static
+// meshes sharing a material are batched, so the target is calls_vs_one_copy at most 2.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,6 +29,8 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
+
+#include "bench/ParkScenery.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -110,6 +118,72 @@ void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
     fs::remove_all(tmpl, ec);
 }
 BENCHMARK(BM_ParkStereoFrameDrawVsUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Draw calls of the last run by number of copies, for the 16-copy run's ratio.
+std::map<int, int>& CallsByCopies() {
+    static std::map<int, int> calls;
+    return calls;
+}
+
+void BM_ParkDrawCalls(benchmark::State& state) {
+    const int copies = int(state.range(0));
+    std::string tmpl = (fs::temp_directory_path() / "render-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()) || !Settings::Open(tmpl + "/settings.db")) {
+        state.SkipWithError("cannot open a settings file in the temp folder");
+        return;
+    }
+    Settings::SetInt("OnlineMode", 0);
+    Settings::SetString("PlayerName", "QAV");
+    LogCapture quiet;
+    GraphicsDevice* device = Graphics::Offscreen();
+    if (!device) {
+        state.SkipWithError("no off-screen drawing on this machine");
+        return;
+    }
+    const char* dir = getenv("VRPARK_BENCH_CONTENT");
+    if (!Content::Open(dir ? std::string(dir) : std::string(VRPARK_SOURCE_DIR) + "/bench/park")) {
+        state.SkipWithError("the content folder cannot be opened");
+        return;
+    }
+    auto world = std::make_unique<World>();
+    World& w = *world;
+    InputSystem& input = w.Get<InputSystem>();
+    Scene* park = w.Scenes().LoadNow("ParcPrincipal");
+    if (!park) {
+        state.SkipWithError("the park scene cannot be loaded");
+        return;
+    }
+    AddSceneryCopies(*park, copies);
+    float t = 0;
+    for (int i = 0; i < 120; ++i, t += 1.0f / 60) {
+        input.SetHeadRotation(HeadAt(t));
+        w.Step();
+    }
+    StereoView::Reset();
+    FrameRecorder recorder;
+    RenderFrame frame;
+    size_t items = 0;
+    for (auto _ : state) {
+        recorder.Record(w, 1280, 720, frame);
+        device->Draw(frame);
+    }
+    for (const CameraPass& p : frame.passes) items += p.opaque.size() + p.transparent.size();
+    int calls = device->Stats().drawCalls;
+    CallsByCopies()[copies] = calls;
+    state.counters["drawCalls"] = calls;
+    state.counters["triangles"] = device->Stats().triangles;
+    state.counters["items"] = double(items);
+    state.counters["batches"] = double(recorder.StaticBatches().size());
+    if (copies > 1 && CallsByCopies().count(1) && CallsByCopies()[1] > 0)
+        state.counters["calls_vs_one_copy"] = double(calls) / double(CallsByCopies()[1]);
+    world.reset();
+    Content::Close();
+    Settings::Close();
+    Graphics::Shutdown();
+    std::error_code ec;
+    fs::remove_all(tmpl, ec);
+}
+BENCHMARK(BM_ParkDrawCalls)->Arg(1)->Arg(16)->ArgName("copies")->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 }  // namespace
 

@@ -138,6 +138,17 @@ CommandResult ExpectCubemap(Runner&, const Args& a) {
     return CommandResult::Ok();
 }
 
+// The draw calls of the last frame drawn (the last screenshot's).
+CommandResult ExpectDrawCalls(Runner& r, const Args& a) {
+    int64_t lo = 0, hi = 0;
+    if (a.size() != 2 || !WholeNumber(a[0], 0, 1 << 24, lo) || !WholeNumber(a[1], lo, 1 << 24, hi))
+        return CommandResult::Error("expected MIN MAX, whole numbers with MIN at most MAX");
+    if (r.LastScreenshot().Empty() || !Graphics::Offscreen()) return CommandResult::Failed("no screenshot to check");
+    int calls = Graphics::Offscreen()->Stats().drawCalls;
+    if (calls < lo || calls > hi) return CommandResult::Failed(fmt::format("{} draw calls", calls));
+    return CommandResult::Ok(fmt::format("{} draw calls", calls));
+}
+
 CommandResult View(Runner& r, const Args& a) {
     if (a.empty() || a.size() == 3 || a.size() > 4 || (a[0] != "stereo" && a[0] != "mono"))
         return CommandResult::Error("expected stereo or mono, then the eye separation and the lens's k1 k2");
@@ -159,6 +170,7 @@ CommandResult View(Runner& r, const Args& a) {
     CommandRegistry::Add("expect pixels", "expect pixels X Y WIDTH HEIGHT R G B TOLERANCE MIN [MAX]", ExpectPixels);
     CommandRegistry::Add("cubemap", "cubemap CAMERA_PATH SIZE", CaptureCubemap);
     CommandRegistry::Add("expect cubemap", "expect cubemap FACE R G B TOLERANCE", ExpectCubemap);
+    CommandRegistry::Add("expect drawcalls", "expect drawcalls MIN MAX", ExpectDrawCalls);
     CommandRegistry::Add("view", "view stereo|mono [EYE_SEPARATION [K1 K2]]", View);
     return true;
 }();

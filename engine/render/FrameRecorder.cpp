@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Font.h"
 #include "engine/render/ImageEffects.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -37,7 +41,7 @@ ShaderTraits Classify(std::string_view s) {
     static const char* const families[] = {
         "Standard", "Legacy Shaders/", "Mobile/", "Unlit/", "Transparent/", "Particles/", "Sprites/", "UI/",
         "Skybox/", "Nature/", "Self-Illumin/", "Reflective/", "FX/", "GUI/", "Hidden/", "Custom/", "Diffuse",
-        "Specular", "Bumped", "VertexLit", "Toon/"};
+        "Specular", "Bumped", "VertexLit", "Toon/", "Projector/"};
     t.known = std::any_of(std::begin(families), std::end(families), [&](const char* f) { return Starts(s, f); }) ||
               Has(s, "Diffuse") || Has(s, "Unlit") || Has(s, "Lit") || Has(s, "Color") || Has(s, "Transparent");
     t.lit = !(Has(s, "Unlit") || Starts(s, "Sprites/") || Starts(s, "UI/") || Starts(s, "Particles/") ||
@@ -146,10 +150,33 @@ SurfaceLook FrameRecorder::Look(const Material* m) {
     }
     look.emission = ColorOr(*use, "_EmissionColor", Color(0, 0, 0, 0));
     int defaultQueue = t->transparent ? 3000 : 2000;
-    // The standard shader's rendering mode: 2 fade and 3 transparent blend.
-    if (use->Floats().count("_Mode") && use->GetFloat("_Mode") >= 2) defaultQueue = 3000;
+    bool cutout = Has(use->shader, "Cutout");
+    // The standard shader's rendering mode: 0 opaque, 1 cutout, 2 fade, 3 transparent. Other
+    // shaders keep their own way, whatever a copied material carries.
+    if (Starts(use->shader, "Standard") && use->Floats().count("_Mode")) {
+        int mode = int(std::lround(use->GetFloat("_Mode")));
+        if (mode >= 2) defaultQueue = 3000;
+        else defaultQueue = 2000;
+        cutout = mode == 1;
+        look.premultiplied = mode == 3;
+    }
+    if (cutout) {
+        look.cutoff = use->Floats().count("_Cutoff") ? use->GetFloat("_Cutoff") : 0.5f;
+        // Cut-outs are solid where they show: after the solid surfaces, never blended.
+        defaultQueue = 2450;
+    }
     look.queue = use->renderQueue >= 0 ? use->renderQueue : defaultQueue;
     look.transparent = look.queue >= 2500;
+    if (!look.transparent) look.premultiplied = false;
+    // Self-illumination: the colour glows through the alpha of "_Illum" (all over without one).
+    auto illum = use->Textures().find("_Illum");
+    if (illum != use->Textures().end() && illum->second.texture) {
+        look.selfIllum = true;
+        look.illum = illum->second.texture;
+        look.illumST = {illum->second.scale.x, illum->second.scale.y, illum->second.offset.x, illum->second.offset.y};
+    } else if (Starts(use->shader, "Self-Illumin/")) {
+        look.selfIllum = true;
+    }
     return look;
 }
 
@@ -158,19 +185,27 @@ SkyLook FrameRecorder::Sky(const Material* m, float& blend, SkyLook& second) {
     blend = 0;
     if (!m) return sky;
     const std::string& s = m->shader;
-    auto cube = [&](std::string_view name) -> std::shared_ptr<Texture> {
+    // A sky texture: a cube map, or a flat picture wrapped round as a panorama.
+    auto skyTexture = [&](std::string_view name, SkyLook& k) {
         auto t = m->GetTexture(name);
-        return dynamic_cast<Cubemap*>(t.get()) ? t : nullptr;
+        if (!t || !t->IsValid()) return false;
+        if (dynamic_cast<Cubemap*>(t.get())) {
+            k.kind = SkyLook::Kind::Cube;
+            k.cube = t;
+        } else if (dynamic_cast<Texture2D*>(t.get()) || dynamic_cast<RenderTexture*>(t.get())) {
+            k.kind = SkyLook::Kind::Panorama;
+            k.panorama = t;
+        } else {
+            return false;
+        }
+        return true;
     };
     auto tint = [&](SkyLook& k) {
         // Skybox tints are halves: grey shows the texture as it is.
         if (m->Colors().count("_Tint")) k.tint = m->GetColor("_Tint") * 2.0f;
         if (m->Floats().count("_Exposure")) k.exposure = m->GetFloat("_Exposure");
     };
-    if (cube("_Tex") && cube("_Tex1")) {
-        sky.kind = second.kind = SkyLook::Kind::Cube;
-        sky.cube = cube("_Tex");
-        second.cube = cube("_Tex1");
+    if (m->GetTexture("_Tex") && m->GetTexture("_Tex1") && skyTexture("_Tex", sky) && skyTexture("_Tex1", second)) {
         tint(sky);
         tint(second);
         blend = Mathf::Clamp01(m->GetFloat("_SkyBlend"));
@@ -181,9 +216,7 @@ SkyLook FrameRecorder::Sky(const Material* m, float& blend, SkyLook& second) {
         const char* names[6] = {"_LeftTex", "_RightTex", "_UpTex", "_DownTex", "_FrontTex", "_BackTex"};
         for (int i = 0; i < 6; ++i) sky.faces[size_t(i)] = m->GetTexture(names[i]);
         tint(sky);
-    } else if (cube("_Tex")) {
-        sky.kind = SkyLook::Kind::Cube;
-        sky.cube = cube("_Tex");
+    } else if (skyTexture("_Tex", sky)) {
         tint(sky);
     } else {
         sky.top = ColorOr(*m, "_SkyColor", ColorOr(*m, "_SkyTint", sky.top));
@@ -317,7 +350,244 @@ SurfaceLook QuadLook(Renderer& r) {
     return FrameRecorder::Look(mats[0].get());
 }
 
+bool MarkedStatic(const Entity& e) {
+    for (const Transform* t = &e.transform(); t; t = t->Parent())
+        if (t->entity().isStatic) return true;
+    return false;
+}
+
+// The box around a local box carried by a matrix.
+Bounds Carried(const Bounds& local, const Matrix4x4& m) {
+    Bounds out(m.MultiplyPoint3x4(local.center), Vector3::Zero());
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c = local.center + Vector3(i & 1 ? local.extents.x : -local.extents.x,
+                                           i & 2 ? local.extents.y : -local.extents.y,
+                                           i & 4 ? local.extents.z : -local.extents.z);
+        out.Encapsulate(m.MultiplyPoint3x4(c));
+    }
+    return out;
+}
+
+void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+
+// Rich-text tags (<b>, <color=#fff>, </size>...) are not drawn; tabs are four spaces.
+std::string PlainText(const std::string& s, bool rich) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (rich && s[i] == '<') {
+            size_t close = s.find('>', i);
+            std::string_view tag = std::string_view(s).substr(i + 1, close == std::string::npos ? 0 : close - i - 1);
+            if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);
+            auto known = [&](std::string_view n) { return tag.rfind(n, 0) == 0; };
+            if (close != std::string::npos && (tag == "b" || tag == "i" || known("color") || known("size"))) {
+                i = close;
+                continue;
+            }
+        }
+        if (s[i] == '\t') out += "    ";
+        else out += s[i];
+    }
+    return out;
+}
+
+// A light's cookie lookup: a spot's frustum, or a directional light's plane tiled every
+// cookieSize metres (clip coordinates whose xy/w run -1..1 over the texture); for a point
+// light, the light's own space, whose directions look up its cube map.
+Matrix4x4 CookieMatrix(const Light& l) {
+    Matrix4x4 view = Matrix4x4::TRS(l.transform().Position(), l.transform().Rotation(), Vector3::One()).Inverse();
+    if (l.type == LightType::Point) return view;
+    if (l.type == LightType::Spot)
+        return Matrix4x4::Perspective(Mathf::Clamp(l.spotAngle, 1.0f, 179.0f), 1, 0.01f, std::max(0.02f, l.range)) * view;
+    float k = 2.0f / std::max(1e-3f, l.cookieSize);
+    return Matrix4x4::Scale(Vector3(k, k, 1)) * view;
+}
+
 }  // namespace
+
+float FrameRecorder::FlareShown(const void* source, bool seen, float speed) {
+    float now = Time::UnscaledSinceStart();
+    auto [it, fresh] = flares_.try_emplace(source);
+    FlareFade& f = it->second;
+    if (fresh) {
+        // Seen at first sight shows at once; later changes fade at the flare's speed.
+        f.shown = seen ? 1.0f : 0.0f;
+    } else if (f.frame != frame_) {
+        // Once a frame, by the first view drawn (the left eye in the headset).
+        float dt = std::max(0.0f, now - f.time);
+        float target = seen ? 1.0f : 0.0f;
+        f.shown = speed > 0 ? Mathf::MoveTowards(f.shown, target, speed * dt) : target;
+    } else {
+        return f.shown;
+    }
+    f.time = now;
+    f.frame = frame_;
+    return f.shown;
+}
+
+const std::vector<GlyphQuad>& FrameRecorder::TextGlyphs(const TextMesh& tm, Font& font) {
+    float size = float(tm.fontSize > 0 ? tm.fontSize : 13);
+    TextLayout& c = texts_[&tm];
+    c.frame = frame_;
+    if (c.font == &font && c.text == tm.text && c.size == size && c.anchor == tm.anchor && c.alignment == tm.alignment &&
+        c.style == tm.fontStyle && c.lineSpacing == tm.lineSpacing && c.rich == tm.richText)
+        return c.glyphs;
+    c.font = &font;
+    c.text = tm.text;
+    c.size = size;
+    c.anchor = tm.anchor;
+    c.alignment = tm.alignment;
+    c.style = tm.fontStyle;
+    c.lineSpacing = tm.lineSpacing;
+    c.rich = tm.richText;
+    int col = int(tm.anchor) % 3, row = int(tm.anchor) / 3;
+    // Lines are aligned among themselves, then the block is placed by its anchor.
+    TextAnchor lineAnchor = TextAnchor(row * 3 + int(tm.alignment));
+    c.glyphs = font.Layout(PlainText(tm.text, tm.richText), size, Rect(0, 0, 0, 0), lineAnchor, tm.lineSpacing, false);
+    if (c.glyphs.empty()) return c.glyphs;
+    float x0 = c.glyphs[0].rect.x, x1 = c.glyphs[0].rect.XMax();
+    for (const GlyphQuad& g : c.glyphs) {
+        x0 = std::min(x0, g.rect.x);
+        x1 = std::max(x1, g.rect.XMax());
+    }
+    float shift = col == 0 ? -x0 : col == 1 ? -(x0 + x1) * 0.5f : -x1;
+    for (GlyphQuad& g : c.glyphs) g.rect.x += shift;
+    // Bold draws each glyph twice, a little apart.
+    if (tm.fontStyle == FontStyle::Bold || tm.fontStyle == FontStyle::BoldAndItalic) {
+        size_t n = c.glyphs.size();
+        for (size_t i = 0; i < n; ++i) {
+            GlyphQuad g = c.glyphs[i];
+            g.rect.x += size * 0.05f;
+            c.glyphs.push_back(g);
+        }
+    }
+    return c.glyphs;
+}
+
+void FrameRecorder::UpdateBatches(RenderSystem& rs) {
+    struct Member {
+        Renderer* r;
+        Mesh* mesh;
+        Matrix4x4 model;
+    };
+    std::vector<Member> members;
+    uint64_t key = 1469598103934665603ull;
+    for (Renderer* r : rs.Renderers()) {
+        if (!r->IsActiveAndEnabled() || !dynamic_cast<MeshRenderer*>(r) || !MarkedStatic(r->entity())) continue;
+        auto* mf = r->entity().GetComponent<MeshFilter>();
+        if (!mf || !mf->mesh || mf->mesh->IsEmpty()) continue;
+        const auto& mats = r->SharedMaterials();
+        bool usable = !mats.empty();
+        for (const auto& m : mats) usable = usable && m && !Look(m.get()).transparent;
+        if (!usable) continue;
+        Matrix4x4 model = r->transform().LocalToWorldMatrix();
+        Mix(key, uint64_t(reinterpret_cast<uintptr_t>(r)));
+        Mix(key, uint64_t(reinterpret_cast<uintptr_t>(mf->mesh.get())));
+        Mix(key, mf->mesh->Version());
+        Mix(key, uint64_t(r->entity().Layer()));
+        for (const auto& m : mats) Mix(key, uint64_t(reinterpret_cast<uintptr_t>(m.get())));
+        for (float f : model.m) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            Mix(key, bits);
+        }
+        members.push_back({r, mf->mesh.get(), model});
+    }
+    if (key == batchKey_ && &rs == batchSystem_) return;
+    batchKey_ = key;
+    batchSystem_ = &rs;
+    batches_.clear();
+    batched_.clear();
+    // Groups by material and layer, in the order the renderers were enabled.
+    struct Part {
+        const Member* member;
+        int submesh;
+    };
+    std::vector<std::pair<std::pair<const Material*, int>, std::vector<Part>>> groups;
+    for (const Member& m : members) {
+        const auto& mats = m.r->SharedMaterials();
+        for (int sub = 0; sub < m.mesh->subMeshCount(); ++sub) {
+            const Material* mat = mats[std::min(size_t(sub), mats.size() - 1)].get();
+            std::pair<const Material*, int> k{mat, m.r->entity().Layer()};
+            auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == k; });
+            if (it == groups.end()) {
+                groups.push_back({k, {}});
+                it = groups.end() - 1;
+            }
+            it->second.push_back({&m, sub});
+        }
+    }
+    // A renderer goes into the batches only when every one of its parts shares with another.
+    std::unordered_map<const Renderer*, bool> whole;
+    for (auto& [k, parts] : groups)
+        for (const Part& p : parts) {
+            auto [it, fresh] = whole.emplace(p.member->r, true);
+            if (parts.size() < 2) it->second = false;
+        }
+    for (auto& [k, parts] : groups) {
+        std::vector<Vector3> v, n;
+        std::vector<Vector2> uv;
+        std::vector<Color> col;
+        std::vector<uint32_t> idx;
+        StaticBatch b;
+        bool any = false;
+        bool anyColors = false;
+        for (const Part& p : parts)
+            if (whole[p.member->r] && !p.member->mesh->colors().empty()) anyColors = true;
+        for (const Part& p : parts) {
+            if (!whole[p.member->r]) continue;
+            const Mesh& mesh = *p.member->mesh;
+            const Matrix4x4& model = p.member->model;
+            Matrix4x4 nm = model.Inverse().Transpose();
+            uint32_t base = uint32_t(v.size());
+            const auto& mv = mesh.vertices();
+            std::vector<Vector3> computed;
+            const std::vector<Vector3>* mn = &mesh.normals();
+            if (mn->size() != mv.size()) {
+                Mesh copy = mesh;
+                copy.RecalculateNormals();
+                computed = copy.normals();
+                mn = &computed;
+            }
+            for (size_t i = 0; i < mv.size(); ++i) {
+                v.push_back(model.MultiplyPoint3x4(mv[i]));
+                n.push_back(i < mn->size() ? nm.MultiplyVector((*mn)[i]).Normalized() : Vector3::Up());
+                uv.push_back(i < mesh.uv().size() ? mesh.uv()[i] : Vector2());
+                if (anyColors) col.push_back(i < mesh.colors().size() ? mesh.colors()[i] : Color::White());
+            }
+            // A mirrored object's triangles turn over in world space.
+            bool mirrored = model.Determinant() < 0;
+            const auto& ix = mesh.Indices(p.submesh);
+            for (size_t t = 0; t + 2 < ix.size(); t += 3) {
+                idx.push_back(base + ix[t]);
+                idx.push_back(base + (mirrored ? ix[t + 2] : ix[t + 1]));
+                idx.push_back(base + (mirrored ? ix[t + 1] : ix[t + 2]));
+            }
+            Bounds wb = Carried(mesh.bounds, model);
+            b.parts.push_back(wb);
+            if (!any) b.bounds = wb;
+            else b.bounds.Encapsulate(wb);
+            any = true;
+            ++b.members;
+            batched_.insert(p.member->r);
+        }
+        if (!any) continue;
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "Static batch";
+        mesh->SetVertices(std::move(v));
+        mesh->SetNormals(n);
+        mesh->SetUVs(0, uv);
+        if (anyColors) mesh->SetColors(col);
+        mesh->SetIndices(std::move(idx), 0, false);
+        mesh->bounds = b.bounds;
+        b.mesh = mesh;
+        b.layer = k.second;
+        for (const Member& m : members)
+            for (const auto& mat : m.r->SharedMaterials())
+                if (mat.get() == k.first) b.material = mat;
+        batches_.push_back(std::move(b));
+    }
+}
 
 void FrameRecorder::AddContributor(PassContributor pass, OverlayContributor overlay) {
     if (pass) Contribs().pass.push_back(pass);
@@ -384,6 +654,12 @@ FrameRecorder::Scene FrameRecorder::ReadSceneOf(RenderSystem* rs) {
         li.color = l->color * l->intensity;
         li.range = l->range;
         li.spotCos = std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+        // Spot and directional cookies are flat pictures, point lights' cube maps.
+        bool cube = l->cookie && dynamic_cast<Cubemap*>(l->cookie.get());
+        if (l->cookie && l->cookie->IsValid() && cube == (l->type == LightType::Point)) {
+            li.cookie = l->cookie;
+            li.cookieMatrix = CookieMatrix(*l);
+        }
         sc.lights.push_back(li);
         sc.lightMasks.push_back(l->cullingMask);
     }
@@ -414,6 +690,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     Vector3 fwd = rot * Vector3::Forward();
     Vector3 camRight = rot * Vector3::Right(), camUp = rot * Vector3::Up();
     for (Renderer* r : rs->Renderers()) {
+        if (batched_.count(r)) continue;
         if (!rs->Sees(cam, *r, planes)) continue;
         std::shared_ptr<Mesh> mesh;
         Matrix4x4 model = r->transform().LocalToWorldMatrix();
@@ -499,8 +776,28 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             item.look = Look(m);
             item.lights = picked;
             item.viewDepth = depth;
+            item.layer = r->entity().Layer();
+            item.bounds = wb;
             (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
+    }
+    for (const StaticBatch& b : batches_) {
+        if (!(cam.cullingMask & (1 << b.layer)) || !Camera::BoundsInside(planes, b.bounds)) continue;
+        float cull = size_t(b.layer) < cam.layerCullDistances.size() ? cam.layerCullDistances[size_t(b.layer)] : 0.0f;
+        if (cull > 0) {
+            Vector3 d = b.bounds.center - pos;
+            float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, fwd);
+            if (dist > cull) continue;
+        }
+        DrawItem item;
+        item.mesh = b.mesh;
+        item.look = Look(b.material.get());
+        item.lights = PickLights(scene.lights, scene.lightMasks, b.layer, b.bounds);
+        item.viewDepth = Vector3::Dot(b.bounds.center - pos, fwd);
+        item.layer = b.layer;
+        item.bounds = b.bounds;
+        item.merged = true;
+        pass.opaque.push_back(std::move(item));
     }
     std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
@@ -510,6 +807,74 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         if (a.look.queue != b.look.queue) return a.look.queue < b.look.queue;
         return a.viewDepth > b.viewDepth;
     });
+
+    // Projectors throw their texture on the solid surfaces inside their frustum.
+    for (Projector* pj : rs->Projectors()) {
+        if (!pj->IsActiveAndEnabled() || !pj->material) continue;
+        const Material& m = *pj->material;
+        auto slot = m.Textures().find("_ShadowTex");
+        if (slot == m.Textures().end()) slot = m.Textures().find("_MainTex");
+        if (slot == m.Textures().end() || !slot->second.texture || !slot->second.texture->IsValid()) {
+            if (warned_.insert(pj).second)
+                Log::Errorf("Render: the projector on '{}' has no \"_ShadowTex\" texture; it throws nothing",
+                            pj->entity().name);
+            continue;
+        }
+        ProjectorItem item;
+        const Transform& t = pj->transform();
+        Matrix4x4 view = Matrix4x4::TRS(t.Position(), t.Rotation(), Vector3::One()).Inverse();
+        float aspect = std::max(1e-3f, pj->aspectRatio), n = std::max(1e-3f, pj->nearClipPlane);
+        float f = std::max(n + 1e-3f, pj->farClipPlane);
+        float sz = std::max(1e-3f, pj->orthographicSize);
+        Matrix4x4 proj = pj->orthographic ? Matrix4x4::Ortho(-sz * aspect, sz * aspect, -sz, sz, n, f)
+                                          : Matrix4x4::Perspective(Mathf::Clamp(pj->fieldOfView, 1.0f, 179.0f), aspect, n, f);
+        item.viewProj = proj * view;
+        item.texture = slot->second.texture;
+        item.st = {slot->second.scale.x, slot->second.scale.y, slot->second.offset.x, slot->second.offset.y};
+        item.color = ColorOr(m, "_Color", Color::White());
+        item.multiply = Has(m.shader, "Multiply") || Has(m.shader, "Shadow");
+        std::vector<Plane> frustum = PlanesOf(item.viewProj);
+        for (const DrawItem& d : pass.opaque)
+            if (!(pj->ignoreLayers & (1 << d.layer)) && Camera::BoundsInside(frustum, d.bounds)) item.receivers.push_back(d);
+        if (!item.receivers.empty()) pass.projectors.push_back(std::move(item));
+    }
+
+    // Text meshes as glyph quads in their object's plane.
+    for (TextMesh* tm : rs->Texts()) {
+        if (!tm->IsActiveAndEnabled() || tm->text.empty() || tm->color.a <= 0 || !(tm->characterSize > 0)) continue;
+        // A renderer beside the text shows and hides it, as writers that type it out expect.
+        if (auto* rend = tm->entity().GetComponent<Renderer>(); rend && !rend->IsActiveAndEnabled()) continue;
+        if (!(cam.cullingMask & (1 << tm->entity().Layer()))) continue;
+        Font* font = Font::Get(tm->font);
+        if (!font) continue;
+        const std::vector<GlyphQuad>& drawn = TextGlyphs(*tm, *font);
+        if (drawn.empty()) continue;
+        float k = tm->characterSize / 10;
+        Matrix4x4 toWorld = tm->transform().LocalToWorldMatrix() * Matrix4x4::Scale(Vector3(k, k, k));
+        std::vector<QuadItem> text;
+        Bounds tb;
+        bool italic = tm->fontStyle == FontStyle::Italic || tm->fontStyle == FontStyle::BoldAndItalic;
+        for (const GlyphQuad& g : drawn) {
+            float a = g.rect.x, b = g.rect.XMax();
+            // The atlas holds upright glyphs: italics lean them.
+            float lean = italic ? g.rect.height * 0.2f : 0;
+            QuadItem q;
+            q.corners = {toWorld.MultiplyPoint3x4({a, g.rect.y, tm->offsetZ / k}),
+                         toWorld.MultiplyPoint3x4({a + lean, g.rect.YMax(), tm->offsetZ / k}),
+                         toWorld.MultiplyPoint3x4({b + lean, g.rect.YMax(), tm->offsetZ / k}),
+                         toWorld.MultiplyPoint3x4({b, g.rect.y, tm->offsetZ / k})};
+            q.colors = {tm->color, tm->color, tm->color, tm->color};
+            q.uv0 = g.uv0;
+            q.uv1 = g.uv1;
+            q.texture = font->Atlas();
+            q.alphaOnly = true;
+            if (text.empty()) tb = Bounds(q.corners[0], Vector3::Zero());
+            for (const Vector3& c : q.corners) tb.Encapsulate(c);
+            text.push_back(q);
+        }
+        if (!Camera::BoundsInside(planes, tb)) continue;
+        pass.quads.insert(pass.quads.end(), text.begin(), text.end());
+    }
 
     // Particles as camera-facing quads, the farthest first.
     int layerBit = 0;
@@ -542,6 +907,85 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     }
     std::stable_sort(particles.begin(), particles.end(), [](auto& a, auto& b) { return a.first > b.first; });
     for (auto& [d, q] : particles) pass.quads.push_back(std::move(q));
+
+    // Lens flares: glows along the line from the source through the middle of the view, for
+    // flares in front of the camera and inside its view.
+    if (!cam.orthographic) {
+        Matrix4x4 vp = pass.projection * pass.view;
+        float p00 = pass.projection(0, 0), p11 = pass.projection(1, 1);
+        float d = std::max(cam.nearClipPlane * 2, 0.3f);
+        // Hidden behind a solid object between the eye and the source (by the object's box;
+        // not by the source's own object, nor one the eye is inside).
+        auto hidden = [&](const Vector3& at) {
+            Vector3 to = at - pos;
+            float dist = to.Magnitude();
+            if (dist <= 1e-4f) return false;
+            Ray ray(pos, to / dist);
+            auto blocks = [&](const Bounds& b) {
+                float hit = 0;
+                return !b.Contains(pos) && !b.Contains(at) && b.IntersectRay(ray, hit) && hit < dist;
+            };
+            for (const DrawItem& solid : pass.opaque)
+                if (!solid.merged && blocks(solid.bounds)) return true;
+            // A batch's box holds the space between its members: each member's box counts.
+            for (const StaticBatch& b : batches_) {
+                if (!(cam.cullingMask & (1 << b.layer))) continue;
+                for (const Bounds& part : b.parts)
+                    if (blocks(part)) return true;
+            }
+            return false;
+        };
+        auto addFlare = [&](const void* source, float fadeSpeed, const Vector3& at, const Flare* flare, Color color) {
+            Vector4 c = vp * Vector4(at.x, at.y, at.z, 1);
+            float nx = c.w > 0 ? c.x / c.w : 0, ny = c.w > 0 ? c.y / c.w : 0;
+            bool inView = c.w > 0 && std::abs(nx) <= 1 && std::abs(ny) <= 1;
+            float shown = FlareShown(source, inView && !hidden(at), fadeSpeed);
+            if (!inView || shown <= 0) return;
+            color.a *= shown * std::max(0.0f, RenderSettings::flareStrength);
+            if (color.a <= 0) return;
+            int count = flare && flare->elementCount > 0 ? std::min(flare->elementCount, 16) : 6;
+            static const float along[16] = {1, 0.55f, 0.3f, -0.2f, -0.45f, -0.8f, 0.8f, 0.1f,
+                                            -0.1f, -0.6f, -1.1f, 0.65f, 0.4f, -0.3f, -0.95f, -1.3f};
+            static const float sizes[16] = {0.25f, 0.12f, 0.08f, 0.1f, 0.18f, 0.14f, 0.06f, 0.05f,
+                                            0.07f, 0.1f, 0.2f, 0.05f, 0.09f, 0.06f, 0.12f, 0.16f};
+            for (int i = 0; i < count; ++i) {
+                float ex = nx * along[i], ey = ny * along[i];
+                Vector3 centre = pos + rot * Vector3(ex * d / p00, ey * d / p11, d);
+                float size = sizes[i] * 2 * d / p11;
+                Color ci = color;
+                ci.a *= i == 0 ? 1.0f : 0.5f;
+                QuadItem q = Billboard(centre, size, 0, camRight, camUp, ci);
+                q.texture = ParticleSpot();
+                q.additive = true;
+                pass.quads.push_back(q);
+            }
+        };
+        auto sourceOf = [&](const Entity& e, Vector3& at) {
+            // A directional light's flare sits where the light comes from, far away.
+            if (auto* l = e.GetComponent<Light>(); l && l->type == LightType::Directional) {
+                at = pos - e.transform().Forward() * (cam.farClipPlane * 0.9f);
+                return;
+            }
+            at = e.transform().Position();
+        };
+        for (LensFlare* lf : rs->Flares()) {
+            if (!lf->IsActiveAndEnabled() || !lf->flare || lf->brightness <= 0) continue;
+            if (!(cam.cullingMask & (1 << lf->entity().Layer()))) continue;
+            Vector3 at;
+            sourceOf(lf->entity(), at);
+            Color c = lf->color;
+            c.a = Mathf::Clamp01(lf->brightness);
+            addFlare(lf, lf->fadeSpeed, at, lf->flare.get(), c);
+        }
+        for (Light* l : rs->Lights()) {
+            if (!l->IsActiveAndEnabled() || !l->flare || l->intensity <= 0) continue;
+            Vector3 at;
+            sourceOf(l->entity(), at);
+            Color c = l->color;
+            c.a = Mathf::Clamp01(l->intensity);
+            addFlare(l, RenderSettings::flareFadeSpeed, at, l->flare.get(), c);
+        }
+    }
 
     // Image effects on the camera, in the order they sit there.
     for (Component* c : cam.entity().Components()) {
@@ -580,6 +1024,7 @@ void FrameRecorder::RecordCamera(World& world, Camera& cam, const Quaternion& ro
     World* prev = World::CurrentOrNull();
     world.MakeCurrent();
     Scene scene = ReadSceneOf(rs);
+    UpdateBatches(*rs);
     out.viewport = {0, 0, size, size};
     Matrix4x4 proj = Matrix4x4::Perspective(fov, 1, cam.nearClipPlane, cam.farClipPlane);
     RecordPass(world, scene, cam, cam.transform().Position(), rotation, proj, out);
@@ -589,7 +1034,11 @@ void FrameRecorder::RecordCamera(World& world, Camera& cam, const Quaternion& ro
 void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out) {
     ++frame_;
     // Posed copies of renderers not drawn for a while go.
-    if (frame_ % 300 == 0) std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+    if (frame_ % 300 == 0) {
+        std::erase_if(skinned_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+        std::erase_if(texts_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+        std::erase_if(flares_, [&](const auto& kv) { return frame_ - kv.second.frame > 300; });
+    }
     out.Clear();
     out.width = width;
     out.height = height;
@@ -608,6 +1057,7 @@ void FrameRecorder::Record(World& world, int width, int height, RenderFrame& out
     std::stable_sort(cams.begin(), cams.end(), byDepth);
     std::stable_sort(textureCams.begin(), textureCams.end(), byDepth);
     Scene scene = ReadSceneOf(rs);
+    UpdateBatches(*rs);
 
     auto projectionOf = [](Camera& cam, float aspect) {
         float n = cam.nearClipPlane, f = cam.farClipPlane;

@@ -2,7 +2,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "engine/render/Font.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -11,6 +14,8 @@ class World;
 class Material;
 class SkinnedMeshRenderer;
 class RenderSystem;
+class Renderer;
+class TextMesh;
 
 // How the frame is laid out on the screen: the headset's two eyes side by side through the
 // viewer's lenses, or one view for a desktop.
@@ -56,6 +61,19 @@ public:
     // bind pose).
     std::shared_ptr<Mesh> Skin(SkinnedMeshRenderer& r);
 
+    // Static renderers (their object or a parent marked static) that share a material and a
+    // layer are merged into one world-space mesh per group, drawn as one item; rebuilt when any
+    // of them changes (enabled, mesh, material, place). Groups of one stay as they are.
+    struct StaticBatch {
+        std::shared_ptr<Material> material;
+        int layer = 0;
+        std::shared_ptr<Mesh> mesh;
+        Bounds bounds;
+        int members = 0;
+        std::vector<Bounds> parts;  // each member's, for what stands in front of a flare
+    };
+    const std::vector<StaticBatch>& StaticBatches() const { return batches_; }
+
 private:
     struct Scene;
     static Scene ReadSceneOf(RenderSystem* rs);
@@ -68,6 +86,33 @@ private:
     };
     std::unordered_map<const SkinnedMeshRenderer*, Skinned> skinned_;
     int frame_ = 0;
+    void UpdateBatches(RenderSystem& rs);
+    std::vector<StaticBatch> batches_;
+    std::unordered_set<const Renderer*> batched_;
+    uint64_t batchKey_ = 0;
+    const RenderSystem* batchSystem_ = nullptr;
+    std::unordered_set<const void*> warned_;  // projectors without a texture, named once
+    // Text meshes' glyphs in their own space, laid out again only when the text or its look changes.
+    struct TextLayout {
+        const Font* font = nullptr;
+        std::string text;
+        float size = 0, lineSpacing = 0;
+        TextAnchor anchor = TextAnchor::UpperLeft;
+        TextAlignment alignment = TextAlignment::Left;
+        FontStyle style = FontStyle::Normal;
+        bool rich = false;
+        std::vector<GlyphQuad> glyphs;
+        int frame = 0;
+    };
+    const std::vector<GlyphQuad>& TextGlyphs(const TextMesh& tm, Font& font);
+    std::unordered_map<const TextMesh*, TextLayout> texts_;
+    // How much of each lens flare shows (0..1): it fades towards shown or hidden at its speed.
+    struct FlareFade {
+        float shown = 0, time = 0;
+        int frame = 0;
+    };
+    float FlareShown(const void* source, bool seen, float speed);
+    std::unordered_map<const void*, FlareFade> flares_;
 };
 
 }  // namespace engine

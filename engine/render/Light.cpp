@@ -60,6 +60,19 @@ void Light::OnDisable() {
     if (auto* rs = entity().world().Find<RenderSystem>()) rs->RemoveLight(this);
 }
 
+void Projector::OnEnable() { entity().world().Get<RenderSystem>().AddProjector(this); }
+void Projector::OnDisable() {
+    if (auto* rs = entity().world().Find<RenderSystem>()) rs->RemoveProjector(this);
+}
+void LensFlare::OnEnable() { entity().world().Get<RenderSystem>().AddFlare(this); }
+void LensFlare::OnDisable() {
+    if (auto* rs = entity().world().Find<RenderSystem>()) rs->RemoveFlare(this);
+}
+void TextMesh::OnEnable() { entity().world().Get<RenderSystem>().AddText(this); }
+void TextMesh::OnDisable() {
+    if (auto* rs = entity().world().Find<RenderSystem>()) rs->RemoveText(this);
+}
+
 std::vector<Light*> Light::GetLights(LightType type, int layer) {
     std::vector<Light*> out;
     for (Light* l : FindObjectsOfType<Light>())

@@ -78,6 +78,8 @@ public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 100;
     int ignoreLayers = 0;
+    void OnEnable();
+    void OnDisable();
     REFLECT(Projector) {
         c.FIELD(material)
             .FIELD(fieldOfView)
@@ -96,6 +98,8 @@ public:
     Color color = Color::White();
     float fadeSpeed = 3;
     std::shared_ptr<Flare> flare;
+    void OnEnable();
+    void OnDisable();
     REFLECT(LensFlare) { c.FIELD(brightness).FIELD(color).FIELD(fadeSpeed).FIELD(flare); }
 };
 
@@ -106,8 +110,9 @@ const std::vector<std::pair<std::string, TextAnchor>>& EnumNames(TextAnchor);
 const std::vector<std::pair<std::string, TextAlignment>>& EnumNames(TextAlignment);
 const std::vector<std::pair<std::string, FontStyle>>& EnumNames(FontStyle);
 
-// Text placed in the world; a mesh renderer beside it would draw the glyphs.
-class TextMesh : public Component {
+// Text placed in the world, drawn from the font's glyph atlas: characterSize metres per ten
+// pixels of the font size, in the object's plane, read from the front (the object's -z side).
+class TextMesh : public Behaviour {
 public:
     std::string text;
     int fontSize = 0;  // 0: the font's own size
@@ -122,6 +127,8 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     std::string font;  // font name
 
+    void OnEnable();
+    void OnDisable();
     REFLECT(TextMesh) {
         c.FIELD(text)
             .FIELD(fontSize)

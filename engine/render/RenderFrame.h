@@ -37,6 +37,14 @@ struct SurfaceLook {
     bool additive = false;
     bool twoSided = false;
     bool vertexColors = false;
+    // The standard shader's transparent mode: the diffuse part fades with alpha, the emission stays.
+    bool premultiplied = false;
+    // Alpha test: fragments whose alpha is at or below it are dropped (negative: none).
+    float cutoff = -1;
+    // Self-illumination: the surface's colour glows where this mask's alpha is (null: no mask).
+    std::shared_ptr<Texture> illum;
+    Vector4 illumST{1, 1, 0, 0};
+    bool selfIllum = false;  // glows by the mask, or all over without one
     int queue = 2000;
 };
 
@@ -47,6 +55,11 @@ struct LightItem {
     Color color = Color::White();  // times intensity
     float range = 10;
     float spotCos = 0.5f;  // cosine of half the spot angle
+    // The light's cookie: its colour times its alpha masks the light, looked up at cookieMatrix *
+    // world position (a spot's frustum, a directional light's plane tiled every cookieSize
+    // metres, or a point light's own space for the direction into its cube map).
+    std::shared_ptr<Texture> cookie;
+    Matrix4x4 cookieMatrix = Matrix4x4::Identity();
 };
 
 struct DrawItem {
@@ -57,10 +70,14 @@ struct DrawItem {
     // Indices into the pass's lights, the strongest first; -1 ends the list.
     std::array<int8_t, 4> lights{-1, -1, -1, -1};
     float viewDepth = 0;  // for sorting transparent items back to front
+    int layer = 0;
+    Bounds bounds;  // in world space
+    bool merged = false;  // a static batch: its bounds hold many objects and the space between
 };
 
 struct SkyLook {
-    enum class Kind { Gradient, Cube, SixSided };
+    // Panorama: a 2-D texture wrapped round the viewer, longitude across and latitude up.
+    enum class Kind { Gradient, Cube, SixSided, Panorama };
     Kind kind = Kind::Gradient;
     Color top{0.36f, 0.55f, 0.86f, 1};
     Color horizon{0.75f, 0.83f, 0.92f, 1};
@@ -69,6 +86,7 @@ struct SkyLook {
     float exposure = 1;
     std::shared_ptr<Texture> cube;                     // Kind::Cube
     std::array<std::shared_ptr<Texture>, 6> faces;     // Kind::SixSided: +X, -X, +Y, -Y, +Z, -Z
+    std::shared_ptr<Texture> panorama;                 // Kind::Panorama
 };
 
 struct FogLook {
@@ -108,6 +126,17 @@ struct EffectItem {
     float a = 0, b = 0, c = 0;
 };
 
+// A projector's texture thrown onto the surfaces inside its frustum, drawn over them.
+struct ProjectorItem {
+    Matrix4x4 viewProj = Matrix4x4::Identity();  // world to the projector's clip space
+    std::shared_ptr<Texture> texture;
+    Vector4 st{1, 1, 0, 0};
+    Color color = Color::White();
+    // Multiply darkens what it falls on (shadows, blobs); otherwise the texture adds light.
+    bool multiply = false;
+    std::vector<DrawItem> receivers;
+};
+
 // One camera (or one eye of it) drawn into one rectangle of the target.
 struct CameraPass {
     // Texture: the camera's render texture (targetTexture) instead of the frame.
@@ -129,6 +158,7 @@ struct CameraPass {
     std::vector<LightItem> lights;
     std::vector<DrawItem> opaque;       // front to back
     std::vector<DrawItem> transparent;  // back to front
+    std::vector<ProjectorItem> projectors;  // over the opaque items, before the transparent ones
     std::vector<QuadItem> quads;        // after the transparent items, in order
     std::vector<EffectItem> effects;    // in order, over the finished picture
 };

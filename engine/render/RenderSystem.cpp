@@ -42,6 +42,12 @@ void RenderSystem::AddTrail(TrailRenderer* t) { AddOnce(trails_, t); }
 void RenderSystem::RemoveTrail(TrailRenderer* t) { RemoveKeepOrder(trails_, t); }
 void RenderSystem::AddLight(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::RemoveLight(Light* l) { RemoveKeepOrder(lights_, l); }
+void RenderSystem::AddProjector(Projector* p) { AddOnce(projectors_, p); }
+void RenderSystem::RemoveProjector(Projector* p) { RemoveKeepOrder(projectors_, p); }
+void RenderSystem::AddFlare(LensFlare* f) { AddOnce(flares_, f); }
+void RenderSystem::RemoveFlare(LensFlare* f) { RemoveKeepOrder(flares_, f); }
+void RenderSystem::AddText(TextMesh* t) { AddOnce(texts_, t); }
+void RenderSystem::RemoveText(TextMesh* t) { RemoveKeepOrder(texts_, t); }
 
 RenderSystem::View RenderSystem::ViewOf(const Camera& cam) { return ViewOf(cam, cam.FrustumPlanes()); }
 

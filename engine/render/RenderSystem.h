@@ -13,6 +13,9 @@ class Renderer;
 class ParticleSystem;
 class TrailRenderer;
 class Light;
+class Projector;
+class LensFlare;
+class TextMesh;
 
 // The render side of a world: enabled cameras and renderers, particle systems and trails.
 // Before rendering each frame it advances particles and trails, then, for each enabled
@@ -41,6 +44,16 @@ public:
     const std::vector<Light*>& Lights() const { return lights_; }
     void AddLight(Light* l);
     void RemoveLight(Light* l);
+    // Enabled projectors, lens flares and text meshes, in the order they were enabled.
+    const std::vector<Projector*>& Projectors() const { return projectors_; }
+    void AddProjector(Projector* p);
+    void RemoveProjector(Projector* p);
+    const std::vector<LensFlare*>& Flares() const { return flares_; }
+    void AddFlare(LensFlare* f);
+    void RemoveFlare(LensFlare* f);
+    const std::vector<TextMesh*>& Texts() const { return texts_; }
+    void AddText(TextMesh* t);
+    void RemoveText(TextMesh* t);
 
     // Renderers the camera would draw: enabled, in its culling mask, inside its frustum and
     // nearer than the layer's cull distance.
@@ -81,6 +94,9 @@ private:
     std::vector<ParticleSystem*> particles_;
     std::vector<TrailRenderer*> trails_;
     std::vector<Light*> lights_;
+    std::vector<Projector*> projectors_;
+    std::vector<LensFlare*> flares_;
+    std::vector<TextMesh*> texts_;
 };
 
 }  // namespace engine

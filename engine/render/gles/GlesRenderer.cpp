@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -14,19 +16,33 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_model0;  // the model matrix's columns, per instance
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat3 u_normalMat;
 uniform vec4 u_st;
+uniform vec4 u_illumST;
+uniform int u_instanced;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec2 v_illumUv;
 out vec4 v_color;
 void main() {
-    vec4 w = u_model * vec4(a_pos, 1.0);
+    mat4 model = u_model;
+    mat3 normalMat = u_normalMat;
+    if (u_instanced == 1) {
+        model = mat4(a_model0, a_model1, a_model2, a_model3);
+        normalMat = transpose(inverse(mat3(model)));
+    }
+    vec4 w = model * vec4(a_pos, 1.0);
     v_world = w.xyz;
-    v_normal = u_normalMat * a_normal;
+    v_normal = normalMat * a_normal;
     v_uv = a_uv * u_st.xy + u_st.zw;
+    v_illumUv = a_uv * u_illumST.xy + u_illumST.zw;
     v_color = a_color;
     gl_Position = u_viewProj * w;
 }
@@ -37,11 +53,26 @@ precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+in vec2 v_illumUv;
 in vec4 v_color;
 uniform vec4 u_color;
 uniform int u_useTex;
 uniform sampler2D u_tex;
 uniform vec4 u_emission;
+uniform float u_cutoff;        // negative: no alpha test
+uniform int u_premultiplied;   // 1: the diffuse part fades with alpha, the emission does not
+uniform int u_selfIllum;       // 0 none, 1 all over, 2 through the mask's alpha
+uniform sampler2D u_illum;
+uniform int u_cookieOn[4];     // 0 none, 1 a flat cookie, 2 a cube map
+uniform mat4 u_cookieMat[4];
+uniform sampler2D u_cookie0;
+uniform sampler2D u_cookie1;
+uniform sampler2D u_cookie2;
+uniform sampler2D u_cookie3;
+uniform samplerCube u_cookieCube0;
+uniform samplerCube u_cookieCube1;
+uniform samplerCube u_cookieCube2;
+uniform samplerCube u_cookieCube3;
 uniform int u_lit;
 uniform int u_vertexColors;
 uniform vec3 u_eye;
@@ -57,11 +88,45 @@ uniform int u_fogMode;         // 0 off, 1 linear, 2 exponential, 3 exponential 
 uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;      // density, start, end
 out vec4 o_color;
+vec4 cookieAt(int i, vec2 uv) {
+    if (i == 0) return texture(u_cookie0, uv);
+    if (i == 1) return texture(u_cookie1, uv);
+    if (i == 2) return texture(u_cookie2, uv);
+    return texture(u_cookie3, uv);
+}
+vec4 cookieCubeAt(int i, vec3 d) {
+    if (i == 0) return texture(u_cookieCube0, d);
+    if (i == 1) return texture(u_cookieCube1, d);
+    if (i == 2) return texture(u_cookieCube2, d);
+    return texture(u_cookieCube3, d);
+}
+// How much of light i passes its cookie here: the cookie's colour times its alpha.
+vec3 cookie(int i, float type) {
+    if (u_cookieOn[i] == 0) return vec3(1.0);
+    vec4 c = u_cookieMat[i] * vec4(v_world, 1.0);
+    if (u_cookieOn[i] == 2) {
+        vec4 t = cookieCubeAt(i, c.xyz);
+        return t.rgb * t.a;
+    }
+    if (c.w <= 0.0) return vec3(0.0);
+    vec2 uv = c.xy / c.w * 0.5 + 0.5;
+    if (type > 1.5) {
+        if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) return vec3(0.0);
+    } else {
+        uv = fract(uv);
+    }
+    vec4 t = cookieAt(i, uv);
+    return t.rgb * t.a;
+}
 void main() {
     vec4 base = u_color;
     if (u_useTex == 1) base *= texture(u_tex, v_uv);
     if (u_vertexColors == 1) base *= v_color;
+    if (u_cutoff >= 0.0 && base.a <= u_cutoff) discard;
     vec3 rgb = base.rgb;
+    vec3 glow = vec3(0.0);
+    if (u_selfIllum == 1) glow = base.rgb;
+    else if (u_selfIllum == 2) glow = base.rgb * texture(u_illum, v_illumUv).a;
     if (u_lit == 1) {
         vec3 n = normalize(v_normal);
         if (!gl_FrontFacing) n = -n;
@@ -87,11 +152,12 @@ void main() {
                     att *= smoothstep(u_lightDir[i].w, inner, c);
                 }
             }
-            light += u_lightColor[i].rgb * max(dot(n, L), 0.0) * att;
+            light += u_lightColor[i].rgb * max(dot(n, L), 0.0) * att * cookie(i, type);
         }
         rgb *= light;
     }
-    rgb += u_emission.rgb;
+    if (u_premultiplied == 1) rgb *= base.a;
+    rgb += u_emission.rgb + glow;
     if (u_fogMode > 0) {
         float d = length(v_world - u_eye);
         float f;
@@ -119,25 +185,36 @@ precision highp float;
 in vec2 v_ndc;
 uniform mat4 u_invViewProj;
 uniform float u_blend;
-uniform int u_kind[2];   // 0 gradient, 1 cube
+uniform int u_kind[2];   // 0 gradient, 1 cube, 2 panorama
 uniform vec3 u_top[2];
 uniform vec3 u_horizon[2];
 uniform vec3 u_ground[2];
 uniform vec3 u_tint[2];
 uniform samplerCube u_cube0;
 uniform samplerCube u_cube1;
+uniform sampler2D u_pano0;
+uniform sampler2D u_pano1;
 out vec4 o_color;
 vec3 gradient(int i, vec3 d) {
     if (d.y >= 0.0) return mix(u_horizon[i], u_top[i], sqrt(d.y));
     return mix(u_horizon[i], u_ground[i], sqrt(min(-d.y * 4.0, 1.0)));
 }
+vec2 longLat(vec3 d) {
+    return vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+}
+vec3 skyOf(int i, vec3 d) {
+    int k = u_kind[i];
+    if (k == 1) return (i == 0 ? texture(u_cube0, d).rgb : texture(u_cube1, d).rgb) * u_tint[i];
+    if (k == 2) return (i == 0 ? texture(u_pano0, longLat(d)).rgb : texture(u_pano1, longLat(d)).rgb) * u_tint[i];
+    return gradient(i, d);
+}
 void main() {
     vec4 p = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
     vec3 d = normalize(p.xyz / p.w);
-    vec3 a = u_kind[0] == 1 ? texture(u_cube0, d).rgb * u_tint[0] : gradient(0, d);
+    vec3 a = skyOf(0, d);
     vec3 c = a;
     if (u_blend > 0.0) {
-        vec3 b = u_kind[1] == 1 ? texture(u_cube1, d).rgb * u_tint[1] : gradient(1, d);
+        vec3 b = skyOf(1, d);
         c = mix(a, b, u_blend);
     }
     o_color = vec4(c, 1.0);
@@ -170,16 +247,21 @@ void main() {
 )";
 
 // Quads: UI graphics, glyphs, sprites, particles and line strips, with their own colours.
+// Each vertex says how it uses the texture (0 not at all, 1 colour times texture, 2 the
+// texture's alpha only), so plain quads, glyphs and images of one texture share a draw call.
 const char* const kQuadVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
 uniform mat4 u_mvp;
 out vec2 v_uv;
 out vec4 v_color;
+flat out int v_mode;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_mode = int(a_mode + 0.5);
     gl_Position = u_mvp * vec4(a_pos, 1.0);
 }
 )";
@@ -188,12 +270,74 @@ const char* const kQuadFs = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
+flat in int v_mode;
 uniform sampler2D u_tex;
-uniform int u_alphaOnly;
 out vec4 o_color;
 void main() {
+    if (v_mode == 0) {
+        o_color = v_color;
+        return;
+    }
     vec4 t = texture(u_tex, v_uv);
-    o_color = u_alphaOnly == 1 ? vec4(v_color.rgb, v_color.a * t.a) : v_color * t;
+    o_color = v_mode == 2 ? vec4(v_color.rgb, v_color.a * t.a) : v_color * t;
+}
+)";
+
+// A projector's texture over surfaces already drawn, looked up through its frustum.
+const char* const kProjectorVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat4 u_projector;
+uniform vec4 u_surfaceST;
+out vec4 v_proj;
+out vec3 v_world;
+out vec2 v_uv;
+void main() {
+    vec4 w = u_model * vec4(a_pos, 1.0);
+    v_proj = u_projector * w;
+    v_world = w.xyz;
+    v_uv = a_uv * u_surfaceST.xy + u_surfaceST.zw;
+    gl_Position = u_viewProj * w;
+}
+)";
+
+const char* const kProjectorFs = R"(#version 300 es
+precision highp float;
+in vec4 v_proj;
+in vec3 v_world;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+uniform sampler2D u_surfaceTex;  // a cut-out surface's own texture, for its holes
+uniform float u_cutoff;
+uniform vec4 u_surfaceColor;
+uniform vec4 u_st;
+uniform vec4 u_color;
+uniform int u_multiply;
+uniform vec3 u_eye;
+uniform int u_fogMode;      // as the surface shader's
+uniform vec3 u_fogParams;
+out vec4 o_color;
+void main() {
+    if (v_proj.w <= 0.0) discard;
+    if (u_cutoff >= 0.0 && (texture(u_surfaceTex, v_uv) * u_surfaceColor).a <= u_cutoff) discard;
+    vec3 p = v_proj.xyz / v_proj.w;
+    if (any(greaterThan(abs(p), vec3(1.0)))) discard;
+    vec2 uv = (p.xy * 0.5 + 0.5) * u_st.xy + u_st.zw;
+    vec4 t = texture(u_tex, uv) * u_color;
+    // What the fog hides of the surface it hides of the projection too.
+    float f = 1.0;
+    if (u_fogMode > 0) {
+        float d = length(v_world - u_eye);
+        if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
+        else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
+        else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
+        f = clamp(f, 0.0, 1.0);
+    }
+    float a = t.a * f;
+    if (u_multiply == 1) o_color = vec4(mix(vec3(1.0), t.rgb, a), 1.0);
+    else o_color = vec4(t.rgb * a, 1.0);
 }
 )";
 
@@ -325,6 +469,34 @@ std::vector<Color32> ToBytes(const std::vector<Color>& c) {
     return out;
 }
 
+bool SameLook(const SurfaceLook& a, const SurfaceLook& b) {
+    auto same = [](const Color& x, const Color& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    auto same4 = [](const Vector4& x, const Vector4& y) { return x.x == y.x && x.y == y.y && x.z == y.z && x.w == y.w; };
+    return same(a.color, b.color) && a.mainTexture == b.mainTexture && same4(a.mainST, b.mainST) &&
+           same(a.emission, b.emission) && a.lit == b.lit && a.transparent == b.transparent && a.additive == b.additive &&
+           a.twoSided == b.twoSided && a.vertexColors == b.vertexColors && a.premultiplied == b.premultiplied &&
+           a.cutoff == b.cutoff && a.illum == b.illum && same4(a.illumST, b.illumST) && a.selfIllum == b.selfIllum &&
+           a.queue == b.queue;
+}
+
+// Items drawn as instances of one call: one mesh and sub-mesh, one look, the same lights, and
+// the same winding (a mirrored transform culls the other faces).
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.lights == b.lights &&
+           (a.model.Determinant() < 0) == (b.model.Determinant() < 0) && SameLook(a.look, b.look);
+}
+
+uint64_t KeyOf(const DrawItem& d) {
+    uint64_t h = std::hash<const void*>()(d.mesh.get());
+    auto mix = [&](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(uint64_t(d.submesh));
+    mix(std::hash<const void*>()(d.look.mainTexture.get()));
+    mix(std::hash<float>()(d.look.color.r + 2 * d.look.color.g + 4 * d.look.color.b));
+    mix(uint64_t(d.look.queue));
+    for (int8_t l : d.lights) mix(uint64_t(uint8_t(l)));
+    return h;
+}
+
 void NormalMatrix(const Matrix4x4& m, float out[9]) {
     Matrix4x4 n = m.Inverse().Transpose();
     for (int c = 0; c < 3; ++c)
@@ -341,7 +513,8 @@ bool GlesRenderer::Init(std::string& why) {
     lens_.id = sky_.id ? Link(kLensVs, kLensFs, why) : 0;
     quad_.id = lens_.id ? Link(kQuadVs, kQuadFs, why) : 0;
     effect_.id = quad_.id ? Link(kEffectVs, kEffectFs, why) : 0;
-    if (!effect_.id) return false;
+    projector_.id = effect_.id ? Link(kProjectorVs, kProjectorFs, why) : 0;
+    if (!projector_.id) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     GLuint s = surface_.id;
     surface_.model = u(s, "u_model");
@@ -366,6 +539,34 @@ bool GlesRenderer::Init(std::string& why) {
     surface_.fogMode = u(s, "u_fogMode");
     surface_.fogColor = u(s, "u_fogColor");
     surface_.fogParams = u(s, "u_fogParams");
+    surface_.illumST = u(s, "u_illumST");
+    surface_.instanced = u(s, "u_instanced");
+    surface_.cutoff = u(s, "u_cutoff");
+    surface_.premultiplied = u(s, "u_premultiplied");
+    surface_.selfIllum = u(s, "u_selfIllum");
+    surface_.illum = u(s, "u_illum");
+    for (int i = 0; i < 4; ++i) {
+        std::string at = "[" + std::to_string(i) + "]";
+        surface_.cookieOn[i] = u(s, ("u_cookieOn" + at).c_str());
+        surface_.cookieMat[i] = u(s, ("u_cookieMat" + at).c_str());
+        surface_.cookie[i] = u(s, ("u_cookie" + std::to_string(i)).c_str());
+        surface_.cookieCube[i] = u(s, ("u_cookieCube" + std::to_string(i)).c_str());
+    }
+    GLuint pr = projector_.id;
+    projector_.model = u(pr, "u_model");
+    projector_.viewProj = u(pr, "u_viewProj");
+    projector_.projector = u(pr, "u_projector");
+    projector_.tex = u(pr, "u_tex");
+    projector_.st = u(pr, "u_st");
+    projector_.color = u(pr, "u_color");
+    projector_.multiply = u(pr, "u_multiply");
+    projector_.eye = u(pr, "u_eye");
+    projector_.surfaceTex = u(pr, "u_surfaceTex");
+    projector_.surfaceST = u(pr, "u_surfaceST");
+    projector_.surfaceColor = u(pr, "u_surfaceColor");
+    projector_.cutoff = u(pr, "u_cutoff");
+    projector_.fogMode = u(pr, "u_fogMode");
+    projector_.fogParams = u(pr, "u_fogParams");
     GLuint k = sky_.id;
     sky_.invViewProj = u(k, "u_invViewProj");
     sky_.blend = u(k, "u_blend");
@@ -378,11 +579,11 @@ bool GlesRenderer::Init(std::string& why) {
         sky_.ground[i] = u(k, names[i][3]);
         sky_.tint[i] = u(k, names[i][4]);
         sky_.cube[i] = u(k, names[i][5]);
+        sky_.pano[i] = u(k, i == 0 ? "u_pano0" : "u_pano1");
     }
     lens_.tex = u(lens_.id, "u_tex");
     quad_.mvp = u(quad_.id, "u_mvp");
     quad_.tex = u(quad_.id, "u_tex");
-    quad_.alphaOnly = u(quad_.id, "u_alphaOnly");
     effect_.tex = u(effect_.id, "u_tex");
     effect_.kind = u(effect_.id, "u_kind");
     effect_.color = u(effect_.id, "u_color");
@@ -393,16 +594,19 @@ bool GlesRenderer::Init(std::string& why) {
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     {
-        const GLsizei stride = 9 * sizeof(float);
+        const GLsizei stride = 10 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(9 * sizeof(float)));
     }
     glBindVertexArray(0);
     glGenTextures(1, &effectTex_);
+    glGenBuffers(1, &instanceVbo_);
 
     glGenVertexArrays(1, &skyVao_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -456,8 +660,10 @@ void GlesRenderer::Release() {
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteBuffers(1, &quadVbo_);
         glDeleteTextures(1, &effectTex_);
+        glDeleteBuffers(1, &instanceVbo_);
         glDeleteProgram(quad_.id);
         glDeleteProgram(effect_.id);
+        glDeleteProgram(projector_.id);
         glDeleteVertexArrays(1, &skyVao_);
         glDeleteTextures(1, &whiteTex_);
         glDeleteTextures(1, &blackCube_);
@@ -704,10 +910,19 @@ void GlesRenderer::DrawPass(const CameraPass& pass, DeviceStats& stats) {
     glUniform4f(surface_.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b, pass.fog.color.a);
     glUniform3f(surface_.fogParams, pass.fog.density, pass.fog.start, pass.fog.end);
     glUniform1i(surface_.tex, 0);
+    glUniform1i(surface_.illum, 1);
+    for (int k = 0; k < 4; ++k) {
+        glUniform1i(surface_.cookie[k], 2 + k);
+        glUniform1i(surface_.cookieCube[k], 6 + k);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
     DrawItems(pass, pass.opaque, false, stats);
+    if (!pass.projectors.empty()) {
+        DrawProjectors(pass, stats);
+        glUseProgram(surface_.id);
+    }
     DrawItems(pass, pass.transparent, true, stats);
     DrawQuads(pass.quads, vp, true, stats);
     DrawEffects(pass, stats);
@@ -770,33 +985,96 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     std::vector<float> data;
-    // Quads that share a texture and a blend run as one draw call.
+    // Quads in a row that share a blend and at most one texture run as one draw call.
     size_t i = 0;
     while (i < quads.size()) {
         size_t j = i;
+        GLuint tex = 0;
         data.clear();
-        while (j < quads.size() && ids[j] == ids[i] && quads[j].additive == quads[i].additive &&
-               quads[j].alphaOnly == quads[i].alphaOnly) {
+        while (j < quads.size() && quads[j].additive == quads[i].additive && (!ids[j] || !tex || ids[j] == tex)) {
             const QuadItem& q = quads[j];
+            if (ids[j]) tex = ids[j];
+            float mode = !ids[j] ? 0.0f : q.alphaOnly ? 2.0f : 1.0f;
             const Vector2 uv[4] = {{q.uv0.x, q.uv0.y}, {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv1.y}, {q.uv1.x, q.uv0.y}};
             for (int k : {0, 1, 2, 0, 2, 3}) {
                 const Vector3& p = q.corners[size_t(k)];
                 const Color& c = q.colors[size_t(k)];
-                float v[9] = {p.x, p.y, p.z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a};
-                data.insert(data.end(), v, v + 9);
+                float v[10] = {p.x, p.y, p.z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a, mode};
+                data.insert(data.end(), v, v + 10);
             }
             ++j;
         }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-        glBindTexture(GL_TEXTURE_2D, ids[i] ? ids[i] : whiteTex_);
-        glUniform1i(quad_.alphaOnly, quads[i].alphaOnly ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
         glBlendFunc(GL_SRC_ALPHA, quads[i].additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 10));
         ++stats.drawCalls;
         stats.triangles += int((j - i) * 2);
         i = j;
     }
     glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
+    Matrix4x4 vp = pass.projection * pass.view;
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    // Drawn over the very surfaces already in the depth buffer.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    for (const ProjectorItem& p : pass.projectors) {
+        GLuint tex = Upload(p.texture, stats);
+        if (!tex || textures_[p.texture.get()].kind != GL_TEXTURE_2D) continue;
+        glUseProgram(projector_.id);
+        glUniformMatrix4fv(projector_.viewProj, 1, GL_FALSE, vp.m);
+        glUniformMatrix4fv(projector_.projector, 1, GL_FALSE, p.viewProj.m);
+        glUniform4f(projector_.st, p.st.x, p.st.y, p.st.z, p.st.w);
+        glUniform4f(projector_.color, p.color.r, p.color.g, p.color.b, p.color.a);
+        glUniform1i(projector_.multiply, p.multiply ? 1 : 0);
+        glUniform3f(projector_.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+        glUniform1i(projector_.fogMode, pass.fog.on ? int(pass.fog.mode) : 0);
+        glUniform3f(projector_.fogParams, pass.fog.density, pass.fog.start, pass.fog.end);
+        glUniform1i(projector_.tex, 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (p.multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        else glBlendFunc(GL_ONE, GL_ONE);
+        glUniform1i(projector_.surfaceTex, 1);
+        for (const DrawItem& item : p.receivers) {
+            GpuMesh* g = Upload(item.mesh, stats);
+            if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
+            auto [first, count] = g->submeshes[size_t(item.submesh)];
+            if (count == 0) continue;
+            // Nothing lands in a cut-out's holes.
+            const SurfaceLook& look = item.look;
+            GLuint own = look.cutoff >= 0 && look.mainTexture ? Upload(look.mainTexture, stats) : 0;
+            if (own && textures_[look.mainTexture.get()].kind != GL_TEXTURE_2D) own = 0;
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, own ? own : whiteTex_);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1f(projector_.cutoff, look.cutoff);
+            glUniform4f(projector_.surfaceST, look.mainST.x, look.mainST.y, look.mainST.z, look.mainST.w);
+            glUniform4f(projector_.surfaceColor, look.color.r, look.color.g, look.color.b, look.color.a);
+            glBindVertexArray(g->vao);
+            if (item.look.twoSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(item.model.Determinant() < 0 ? GL_FRONT : GL_BACK);
+            }
+            glUniformMatrix4fv(projector_.model, 1, GL_FALSE, item.model.m);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
+            ++stats.drawCalls;
+            stats.triangles += count / 3;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -868,19 +1146,24 @@ void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
     glUniform1f(sky_.blend, pass.skyBlend);
     const SkyLook* skies[2] = {&pass.sky, &pass.sky2};
     // Uploads bind to the active unit, so all of them happen before the units are set.
-    GLuint cubes[2] = {0, 0};
+    GLuint cubes[2] = {0, 0}, panos[2] = {0, 0};
     glActiveTexture(GL_TEXTURE0);
     for (int i = 0; i < 2; ++i) {
         if (i == 1 && pass.skyBlend <= 0) break;
         if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = Upload(skies[i]->cube, stats);
         else if (skies[i]->kind == SkyLook::Kind::SixSided) cubes[i] = UploadSixSided(*skies[i], stats);
+        else if (skies[i]->kind == SkyLook::Kind::Panorama) panos[i] = Upload(skies[i]->panorama, stats);
     }
     for (int i = 0; i < 2; ++i) {
         const SkyLook& s = *skies[i];
         GLuint cube = cubes[i];
-        bool isCube = s.kind != SkyLook::Kind::Gradient;
+        bool isPano = s.kind == SkyLook::Kind::Panorama && panos[i];
+        bool isCube = !isPano && s.kind != SkyLook::Kind::Gradient && s.kind != SkyLook::Kind::Panorama;
         auto c3 = [](GLint at, const Color& c, float k) { glUniform3f(at, c.r * k, c.g * k, c.b * k); };
-        glUniform1i(sky_.kind[i], isCube ? 1 : 0);
+        glUniform1i(sky_.kind[i], isPano ? 2 : isCube ? 1 : 0);
+        glActiveTexture(GL_TEXTURE3 + i);
+        glBindTexture(GL_TEXTURE_2D, isPano ? panos[i] : whiteTex_);
+        glUniform1i(sky_.pano[i], 3 + i);
         c3(sky_.top[i], s.top, s.exposure);
         c3(sky_.horizon[i], s.horizon, s.exposure);
         c3(sky_.ground[i], s.ground, s.exposure);
@@ -911,8 +1194,34 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glDepthMask(GL_TRUE);
     }
     glActiveTexture(GL_TEXTURE0);
+    // Solid items of one mesh, look and set of lights are drawn as instances of one call, in
+    // the order the first of each appears (so queues keep their order).
+    std::vector<std::vector<const DrawItem*>> groups;
+    if (transparent) {
+        for (const DrawItem& item : items) groups.push_back({&item});
+    } else {
+        std::unordered_map<uint64_t, std::vector<size_t>> byKey;
+        for (const DrawItem& item : items) {
+            uint64_t h = KeyOf(item);
+            auto& candidates = byKey[h];
+            bool placed = false;
+            for (size_t gi : candidates)
+                if (SameBatch(*groups[gi][0], item)) {
+                    groups[gi].push_back(&item);
+                    placed = true;
+                    break;
+                }
+            if (!placed) {
+                candidates.push_back(groups.size());
+                groups.push_back({&item});
+            }
+        }
+    }
+    glUniform1i(surface_.instanced, 0);
     const Mesh* boundMesh = nullptr;
-    for (const DrawItem& item : items) {
+    std::vector<float> instances;
+    for (const auto& group : groups) {
+        const DrawItem& item = *group[0];
         GpuMesh* g = Upload(item.mesh, stats);
         if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
         auto [first, count] = g->submeshes[size_t(item.submesh)];
@@ -923,7 +1232,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         }
         const SurfaceLook& look = item.look;
         if (transparent)
-            glBlendFunc(GL_SRC_ALPHA, look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFunc(look.premultiplied ? GL_ONE : GL_SRC_ALPHA, look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         // A mirrored transform turns the winding over.
         bool mirrored = item.model.Determinant() < 0;
         if (look.twoSided) {
@@ -941,8 +1250,39 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glUniform4f(surface_.emission, look.emission.r, look.emission.g, look.emission.b, 0);
         glUniform1i(surface_.lit, look.lit ? 1 : 0);
         glUniform1i(surface_.vertexColors, look.vertexColors ? 1 : 0);
+        // Uploads bind to the active unit: all of them first, then the units.
         GLuint tex = look.mainTexture ? Upload(look.mainTexture, stats) : 0;
         bool is2D = tex && textures_[look.mainTexture.get()].kind == GL_TEXTURE_2D;
+        GLuint illum = look.illum ? Upload(look.illum, stats) : 0;
+        if (illum && textures_[look.illum.get()].kind != GL_TEXTURE_2D) illum = 0;
+        GLuint cookies[4] = {0, 0, 0, 0};
+        bool cubeCookie[4] = {false, false, false, false};
+        if (look.lit)
+            for (int k = 0; k < 4; ++k) {
+                int8_t li = item.lights[size_t(k)];
+                if (li < 0 || size_t(li) >= pass.lights.size()) break;
+                const auto& c = pass.lights[size_t(li)].cookie;
+                if (c) cookies[k] = Upload(c, stats);
+                if (cookies[k]) cubeCookie[k] = textures_[c.get()].kind == GL_TEXTURE_CUBE_MAP;
+            }
+        glUniform1f(surface_.cutoff, look.cutoff);
+        glUniform1i(surface_.premultiplied, transparent && look.premultiplied ? 1 : 0);
+        glUniform1i(surface_.selfIllum, !look.selfIllum ? 0 : illum ? 2 : 1);
+        glUniform4f(surface_.illumST, look.illumST.x, look.illumST.y, look.illumST.z, look.illumST.w);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, illum ? illum : whiteTex_);
+        for (int k = 0; k < 4; ++k) {
+            glActiveTexture(GLenum(GL_TEXTURE2 + k));
+            glBindTexture(GL_TEXTURE_2D, cookies[k] && !cubeCookie[k] ? cookies[k] : whiteTex_);
+            glActiveTexture(GLenum(GL_TEXTURE6 + k));
+            glBindTexture(GL_TEXTURE_CUBE_MAP, cookies[k] && cubeCookie[k] ? cookies[k] : blackCube_);
+            glUniform1i(surface_.cookieOn[k], !cookies[k] ? 0 : cubeCookie[k] ? 2 : 1);
+            if (cookies[k]) {
+                const LightItem& l = pass.lights[size_t(item.lights[size_t(k)])];
+                glUniformMatrix4fv(surface_.cookieMat[k], 1, GL_FALSE, l.cookieMatrix.m);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
         glUniform1i(surface_.useTex, is2D ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, is2D ? tex : whiteTex_);
         float pos[16] = {}, dir[16] = {}, col[16] = {};
@@ -966,9 +1306,31 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             glUniform4fv(surface_.lightDir, n, dir);
             glUniform4fv(surface_.lightColor, n, col);
         }
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
+        if (group.size() == 1) {
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
+        } else {
+            instances.clear();
+            for (const DrawItem* d : group) instances.insert(instances.end(), d->model.m, d->model.m + 16);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
+            for (GLuint a = 0; a < 4; ++a) {
+                glEnableVertexAttribArray(4 + a);
+                glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                      reinterpret_cast<const void*>(size_t(a) * 4 * sizeof(float)));
+                glVertexAttribDivisor(4 + a, 1);
+            }
+            glUniform1i(surface_.instanced, 1);
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4),
+                                    GLsizei(group.size()));
+            glUniform1i(surface_.instanced, 0);
+            // The mesh's vertex array goes back to drawing one at a time.
+            for (GLuint a = 0; a < 4; ++a) {
+                glVertexAttribDivisor(4 + a, 0);
+                glDisableVertexAttribArray(4 + a);
+            }
+        }
         ++stats.drawCalls;
-        stats.triangles += count / 3;
+        stats.triangles += count / 3 * int(group.size());
     }
     glBindVertexArray(0);
 }

@@ -46,14 +46,21 @@ private:
         GLint model, viewProj, normalMat, st, color, useTex, tex, emission, lit, vertexColors, eye;
         GLint lightCount, lightPos, lightDir, lightColor, ambSky, ambEq, ambGround, ambFlat;
         GLint fogMode, fogColor, fogParams;
+        GLint illumST, cutoff, premultiplied, selfIllum, illum, instanced;
+        GLint cookieOn[4], cookieMat[4], cookie[4], cookieCube[4];
+    };
+    struct ProjectorProgram {
+        GLuint id = 0;
+        GLint model, viewProj, projector, tex, st, color, multiply, eye, fogMode, fogParams;
+        GLint surfaceTex, surfaceST, surfaceColor, cutoff;
     };
     struct SkyProgram {
         GLuint id = 0;
-        GLint invViewProj, blend, kind[2], top[2], horizon[2], ground[2], tint[2], cube[2];
+        GLint invViewProj, blend, kind[2], top[2], horizon[2], ground[2], tint[2], cube[2], pano[2];
     };
     struct QuadProgram {
         GLuint id = 0;
-        GLint mvp, tex, alphaOnly;
+        GLint mvp, tex;
     };
     struct EffectProgram {
         GLuint id = 0;
@@ -79,6 +86,7 @@ private:
     void Sweep();
     void DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4& mvp, bool depthTest, DeviceStats& stats);
     void DrawEffects(const CameraPass& pass, DeviceStats& stats);
+    void DrawProjectors(const CameraPass& pass, DeviceStats& stats);
     void DrawOverlay(const RenderFrame& frame, bool stereo, DeviceStats& stats);
     Target* TargetOf(const std::shared_ptr<Texture>& tex);
 
@@ -88,8 +96,10 @@ private:
     LensProgram lens_;
     QuadProgram quad_;
     EffectProgram effect_;
+    ProjectorProgram projector_;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint effectTex_ = 0;
+    GLuint instanceVbo_ = 0;  // model matrices of instanced draws
     int effectW_ = 0, effectH_ = 0;
     // Render textures' framebuffers, by texture.
     struct RenderTarget {
