@@ -447,7 +447,8 @@ btScalar SegmentBoxParam(const btVector3& a, const btVector3& e, const btVector3
         }
     }
     cuts[n++] = 1;
-    std::sort(cuts, cuts + n);
+    for (int i = 1; i < n; ++i)  // at most eight values: an insertion sort
+        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
     auto sqDist = [&](btScalar s) {
         btScalar d2 = 0;
         for (int i = 0; i < 3; ++i) {
