@@ -3,8 +3,11 @@
 // headset draws every frame twice (one view per eye), so the draw path must not cost a
 // multiple of the frame's update.
 //
-// Counters: update_us, draw_us and its record_us part (mean CPU time of the frame's thread), draw_per_update (their ratio), drawCalls
-// and triangles of the last frame. Target: draw_per_update under 3 on the software rasterizer.
+// Counters: update_us, draw_us and its record_us part (mean CPU time of the frame's thread),
+// draw_per_update and record_per_update (their ratios to the update), drawCalls and triangles of
+// the last frame. draw_us includes the GL driver's work, which on Mesa's software rasterizer is
+// the rasterizing itself; record_us is the engine's own side of drawing (culling, sorting,
+// batching, building the frame).
 //
 // BM_ParkDrawCalls/copies:N draws the park kept in bench/park with its scenery copied N times
 // in all (as the park frame benchmark does) and reports the draw calls of the view, the items
@@ -106,6 +109,7 @@ void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
         state.counters["draw_us"] = draw / double(n);
         state.counters["record_us"] = record / double(n);
         state.counters["draw_per_update"] = update > 0 ? draw / update : 0;
+        state.counters["record_per_update"] = update > 0 ? record / update : 0;
     }
     state.counters["drawCalls"] = device->Stats().drawCalls;
     state.counters["triangles"] = device->Stats().triangles;
