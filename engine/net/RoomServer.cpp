@@ -84,13 +84,13 @@ RoomServer::Slot* RoomServer::SlotOf(ConnectionId id) {
 }
 
 RoomServer::Clock::time_point RoomServer::FlushDue() const {
-    auto spacing = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(options_.transformBatchMs));
-    if (options_.transformDatagramsPerSecond > 0) {
-        auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-            double(pendingSlots_.size()) / double(options_.transformDatagramsPerSecond)));
-        spacing = std::max(spacing, budget);
-    }
-    return lastFlush_ + spacing;
+    auto least = lastFlush_ + std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(options_.transformBatchMs));
+    if (options_.transformDatagramsPerSecond <= 0) return least;
+    auto budget = lastFlush_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                   double(pendingSlots_.size()) / double(options_.transformDatagramsPerSecond)));
+    auto held = firstPendingAt_ + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double, std::milli>(std::max(options_.transformHoldMs, 0.0)));
+    return std::max(least, std::min(budget, held));
 }
 
 int RoomServer::Service(int timeoutMs) {
@@ -307,6 +307,7 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
             size_t index = size_t(c & 0xFFFF);
             Slot* slot = SlotOf(c);
             if (!slot) continue;
+            if (pendingSlots_.empty()) firstPendingAt_ = Clock::now();
             if (slot->pending.empty()) pendingSlots_.push_back(uint32_t(index));
             slot->pending.insert(slot->pending.end(), entry, entry + kTransformEntrySize);
         }
