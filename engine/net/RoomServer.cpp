@@ -121,7 +121,10 @@ int RoomServer::Service(int timeoutMs) {
                 Log::Error("room server: a datagram could not be read (larger than 4096 bytes, or a socket error)");
         } else {
             while (r > 0) {
-                again = again || event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+                bool early = event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+                again = again || early;
+                // ENet ends a call at these before sending what they queued (a connect's answer).
+                enetQueued_ = enetQueued_ || early;
                 HandleEvent(event);
                 ++handled;
                 r = enet_host_check_events(host_, &event);
@@ -135,7 +138,12 @@ int RoomServer::Service(int timeoutMs) {
     refusals_.Tick(now);
     drops_.Tick(now);
     CheckHelloTimeouts(now);
-    if (!FlushTransforms(now)) enet_host_flush(host_);
+    // The moves of a batch and everything else go out once, when the batch leaves; between
+    // batches only what this call queued (replies, drops) is flushed.
+    if (!FlushTransforms(now) && enetQueued_) {
+        enet_host_flush(host_);
+        enetQueued_ = false;
+    }
     return handled;
 }
 
@@ -235,6 +243,7 @@ void RoomServer::HandlePacket(size_t index, const uint8_t* data, size_t length) 
             Log::Errorf("peer={} {}", slots_[index].address, why);
             slots_[index].dropped = true;
             enet_peer_disconnect_later(slots_[index].peer, uint32_t(DropReason::JoinRefused));
+            enetQueued_ = true;
             return;
         }
         RequestResult result = core_.Handle(id, request);
@@ -247,6 +256,7 @@ void RoomServer::HandlePacket(size_t index, const uint8_t* data, size_t length) 
             slots_[index].dropped = true;
             // Later, so the refusal reaches the client first.
             enet_peer_disconnect_later(slots_[index].peer, uint32_t(DropReason::JoinRefused));
+            enetQueued_ = true;
             return;
         }
         if (std::holds_alternative<JoinRequest>(request)) {
@@ -283,6 +293,7 @@ void RoomServer::Drop(size_t index, uint32_t reason, const std::string& why) {
     slot.dropped = true;
     // The slot is freed when ENet reports the disconnect; until then its packets are ignored.
     enet_peer_disconnect(slot.peer, reason);
+    enetQueued_ = true;
 }
 
 void RoomServer::CheckHelloTimeouts(Clock::time_point now) {
@@ -321,6 +332,7 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
         if (index >= slots_.size() || !slots_[index].peer || slots_[index].generation != uint32_t(c >> 16)) continue;
         // A dropped peer may still be owed its refusal, which ENet sends before disconnecting.
         enet_peer_send(slots_[index].peer, kReliableChannel, packet);
+        enetQueued_ = true;
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
@@ -353,6 +365,7 @@ bool RoomServer::FlushTransforms(Clock::time_point now) {
     pendingSlots_.clear();
     // What ENet holds goes first: a create must reach a client before the object's moves.
     enet_host_flush(host_);
+    enetQueued_ = false;
     if (!batch_.Send(host_->socket)) useBatchSend_ = false;
     return true;
 }

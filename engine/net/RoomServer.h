@@ -113,6 +113,7 @@ private:
     std::vector<RoomRequest> requests_;
     TransformBatch batch_;
     bool useBatchSend_ = true;  // off for good if the system has no sendmmsg
+    bool enetQueued_ = false;   // something waits in ENet for the next flush
     Clock::time_point lastFlush_{};
     Clock::time_point firstPendingAt_{};  // when the oldest update of the batch came in
     Clock::time_point nextHelloCheck_{};
