@@ -84,12 +84,15 @@ RoomServer::Slot* RoomServer::SlotOf(ConnectionId id) {
 }
 
 RoomServer::Clock::time_point RoomServer::FlushDue() const {
-    auto least = lastFlush_ + std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(options_.transformBatchMs));
+    using Ms = std::chrono::duration<double, std::milli>;
+    auto after = [](Clock::time_point from, double ms) {
+        return from + std::chrono::duration_cast<Clock::duration>(Ms(std::max(ms, 0.0)));
+    };
+    Clock::time_point least = after(lastFlush_, options_.transformBatchMs);
     if (options_.transformDatagramsPerSecond <= 0) return least;
-    auto budget = lastFlush_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                   double(pendingSlots_.size()) / double(options_.transformDatagramsPerSecond)));
-    auto held = firstPendingAt_ + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double, std::milli>(std::max(options_.transformHoldMs, 0.0)));
+    Clock::time_point budget =
+        after(lastFlush_, 1000.0 * double(pendingSlots_.size()) / double(options_.transformDatagramsPerSecond));
+    Clock::time_point held = after(firstPendingAt_, options_.transformHoldMs);
     return std::max(least, std::min(budget, held));
 }
 
