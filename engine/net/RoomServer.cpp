@@ -84,13 +84,16 @@ RoomServer::Slot* RoomServer::SlotOf(ConnectionId id) {
 }
 
 RoomServer::Clock::time_point RoomServer::FlushDue() const {
-    auto spacing = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(options_.transformBatchMs));
-    if (options_.transformDatagramsPerSecond > 0) {
-        auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-            double(pendingSlots_.size()) / double(options_.transformDatagramsPerSecond)));
-        spacing = std::max(spacing, budget);
-    }
-    return lastFlush_ + spacing;
+    using Ms = std::chrono::duration<double, std::milli>;
+    auto after = [](Clock::time_point from, double ms) {
+        return from + std::chrono::duration_cast<Clock::duration>(Ms(std::max(ms, 0.0)));
+    };
+    Clock::time_point least = after(lastFlush_, options_.transformBatchMs);
+    if (options_.transformDatagramsPerSecond <= 0) return least;
+    Clock::time_point budget =
+        after(lastFlush_, 1000.0 * double(pendingSlots_.size()) / double(options_.transformDatagramsPerSecond));
+    Clock::time_point held = after(firstPendingAt_, options_.transformHoldMs);
+    return std::max(least, std::min(budget, held));
 }
 
 int RoomServer::Service(int timeoutMs) {
@@ -121,7 +124,10 @@ int RoomServer::Service(int timeoutMs) {
                 Log::Error("room server: a datagram could not be read (larger than 4096 bytes, or a socket error)");
         } else {
             while (r > 0) {
-                again = again || event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+                bool early = event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+                again = again || early;
+                // ENet ends a call at these before sending what they queued (a connect's answer).
+                enetQueued_ = enetQueued_ || early;
                 HandleEvent(event);
                 ++handled;
                 r = enet_host_check_events(host_, &event);
@@ -135,7 +141,12 @@ int RoomServer::Service(int timeoutMs) {
     refusals_.Tick(now);
     drops_.Tick(now);
     CheckHelloTimeouts(now);
-    if (!FlushTransforms(now)) enet_host_flush(host_);
+    // The moves of a batch and everything else go out once, when the batch leaves; between
+    // batches only what this call queued (replies, drops) is flushed.
+    if (!FlushTransforms(now) && enetQueued_) {
+        enet_host_flush(host_);
+        enetQueued_ = false;
+    }
     return handled;
 }
 
@@ -235,6 +246,7 @@ void RoomServer::HandlePacket(size_t index, const uint8_t* data, size_t length) 
             Log::Errorf("peer={} {}", slots_[index].address, why);
             slots_[index].dropped = true;
             enet_peer_disconnect_later(slots_[index].peer, uint32_t(DropReason::JoinRefused));
+            enetQueued_ = true;
             return;
         }
         RequestResult result = core_.Handle(id, request);
@@ -247,6 +259,7 @@ void RoomServer::HandlePacket(size_t index, const uint8_t* data, size_t length) 
             slots_[index].dropped = true;
             // Later, so the refusal reaches the client first.
             enet_peer_disconnect_later(slots_[index].peer, uint32_t(DropReason::JoinRefused));
+            enetQueued_ = true;
             return;
         }
         if (std::holds_alternative<JoinRequest>(request)) {
@@ -283,6 +296,7 @@ void RoomServer::Drop(size_t index, uint32_t reason, const std::string& why) {
     slot.dropped = true;
     // The slot is freed when ENet reports the disconnect; until then its packets are ignored.
     enet_peer_disconnect(slot.peer, reason);
+    enetQueued_ = true;
 }
 
 void RoomServer::CheckHelloTimeouts(Clock::time_point now) {
@@ -307,6 +321,7 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
             size_t index = size_t(c & 0xFFFF);
             Slot* slot = SlotOf(c);
             if (!slot) continue;
+            if (pendingSlots_.empty()) firstPendingAt_ = Clock::now();
             if (slot->pending.empty()) pendingSlots_.push_back(uint32_t(index));
             slot->pending.insert(slot->pending.end(), entry, entry + kTransformEntrySize);
         }
@@ -320,6 +335,7 @@ void RoomServer::Send(std::span<const ConnectionId> to, const RoomEvent& event) 
         if (index >= slots_.size() || !slots_[index].peer || slots_[index].generation != uint32_t(c >> 16)) continue;
         // A dropped peer may still be owed its refusal, which ENet sends before disconnecting.
         enet_peer_send(slots_[index].peer, kReliableChannel, packet);
+        enetQueued_ = true;
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
@@ -352,6 +368,7 @@ bool RoomServer::FlushTransforms(Clock::time_point now) {
     pendingSlots_.clear();
     // What ENet holds goes first: a create must reach a client before the object's moves.
     enet_host_flush(host_);
+    enetQueued_ = false;
     if (!batch_.Send(host_->socket)) useBatchSend_ = false;
     return true;
 }

@@ -21,14 +21,16 @@ struct RoomServerOptions {
     TemplateValidator acceptTemplate;
     size_t maxConnections = 1024;  // ENet allows at most 4095
     // Transforms are forwarded in batches: one datagram per client per batch instead of one
-    // per update, all of a batch in one system call. A batch leaves at once when the last one
-    // left long enough ago, so a quiet room forwards without delay. The spacing is at least
-    // transformBatchMs, and wide enough that the transform datagrams stay under
-    // transformDatagramsPerSecond: a full room trades a little delay for a bounded cost. The
-    // default spaces a full room of 64 at 4 ms and rooms of up to 16 players at 1 ms;
-    // bench/RoomBench.cpp reports the delay and the server's CPU of a full room together.
+    // per update, all of a batch in one system call. A datagram costs the server about the same
+    // whatever it carries, so a busy room is cheap only when a batch waits for company. A batch
+    // leaves at once when the last one left long enough ago that the transform datagrams stay
+    // under transformDatagramsPerSecond, so a quiet room forwards without delay; otherwise it
+    // leaves when its first update has waited transformHoldMs. Batches are always at least
+    // transformBatchMs apart. bench/RoomBench.cpp reports the delay and the server's CPU of a
+    // full room together.
     int transformBatchMs = 1;
-    int transformDatagramsPerSecond = 16000;
+    int transformDatagramsPerSecond = 4000;
+    double transformHoldMs = 4.0;
     // A peer that connects but asks to join nothing is dropped after this long.
     int helloTimeoutMs = 5000;
     // A client that stops acknowledging for this long is dropped.
@@ -111,7 +113,9 @@ private:
     std::vector<RoomRequest> requests_;
     TransformBatch batch_;
     bool useBatchSend_ = true;  // off for good if the system has no sendmmsg
+    bool enetQueued_ = false;   // something waits in ENet for the next flush
     Clock::time_point lastFlush_{};
+    Clock::time_point firstPendingAt_{};  // when the oldest update of the batch came in
     Clock::time_point nextHelloCheck_{};
     LogLimiter unreadable_;
     LogLimiter refusals_;

@@ -295,6 +295,26 @@ TEST(RoomServerLogFlood, UnreadableDatagramsWriteAFewLinesThenOneSummary) {
     EXPECT_EQ(b.client->State(), ClientState::Joined);
 }
 
+// Over the datagram budget a batch waits for company, but never longer than the hold: with a
+// budget of one datagram a second, a move right after another would otherwise wait a second.
+TEST(RoomServerBatching, BatchOverBudgetLeavesOnceItsFirstMoveHasWaitedTheHold) {
+    RoomServerOptions o = ParkOptions();
+    o.transformDatagramsPerSecond = 1;
+    o.transformHoldMs = 20;
+    EnetHarness h(o);
+    ASSERT_TRUE(h.Started());
+    Peer& a = h.Join("Anna");
+    Peer& b = h.Join("Bert");
+    NetId ball = a.client->CreateObject("Ball", {}, {});
+    ASSERT_TRUE(h.PumpUntil([&] { return b.rec.Created(ball); }));
+    for (int move = 1; move <= 3; ++move) {
+        a.client->SendTransform(ball, {float(move), 0, 0}, {});
+        ASSERT_TRUE(h.PumpUntil(
+            [&] { return !b.rec.transforms.empty() && b.rec.transforms.back().position.x == float(move); }, 500))
+            << "move " << move;
+    }
+}
+
 TEST(RoomServerThread, RunsInAThreadUntilStopped) {
     RoomServer server;
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
