@@ -310,6 +310,10 @@ decor = {
             obj("BallShadow", (0, 0, 0),
                 shape("Quad", M["Shadow"]) + [{"type": "Shadow", "distanceTolerance": 2.5, "maxOpacity": 0.8}],
                 [obj("Casting Point", (0, -0.3, 0))], scale=(0.8, 0.8, 0.8))]),
+        # A lost balloon that drifts up and away (`Translate`), from where it starts on each visit.
+        obj("LostBalloon", (4.5, 1.5, 2), [{"type": "Translate", "translation": [0.05, 0.3, 0]}], [
+            model("Balloon", "Sphere", M["Ball"], (0, 0, 0), (0.5, 0.6, 0.5)),
+            model("String", "Cylinder", M["Metal"], (0, -0.6, 0), (0.01, 0.3, 0.01))]),
         crate(0, (-3, 3, 2)),
         crate(1, (-2.1, 4.5, 2.6)),
         crate(2, (-3.3, 6, 3.2)),
