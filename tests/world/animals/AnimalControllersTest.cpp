@@ -12,6 +12,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "world/animals/ControladorDePersonagem.h"
+#include "support/ContentWorld.h"
 
 using namespace engine;
 using namespace park;
@@ -20,24 +21,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ContentWorld : public ::testing::Test {
-protected:
-    void SetUp() override { Content::Open(std::string(VRPARK_SOURCE_DIR) + "/content"); }
-    void TearDown() override {
-        w.reset();
-        Content::Close();
-    }
-    void Load(const std::string& json) {
-        w = std::make_unique<World>();
-        w->Scenes().LoadJsonNow(json, "Test");
-        w->Step();
-    }
-    InputSystem& In() { return w->Get<InputSystem>(); }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) w->Step();
-    }
-    std::unique_ptr<World> w;
-};
+class ContentWorld : public testsupport::ContentWorldTest {};
 
 // What the three controllers share, read the same way from each.
 struct Controls {

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Templates.h"
 #include "player/locomotion/Cursors.h"
+#include "support/ContentWorld.h"
 
 using namespace engine;
 using namespace park;
@@ -23,22 +24,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class Showcase : public ::testing::Test {
+class Showcase : public testsupport::ContentWorldTest {
 protected:
-    void SetUp() override { Content::Open(std::string(VRPARK_SOURCE_DIR) + "/content"); }
-    void TearDown() override {
-        w.reset();
-        Content::Close();
-    }
-    void Load(const std::string& json) {
-        w = std::make_unique<World>();
-        w->Scenes().LoadJsonNow(json, "Test");
-        w->Step();
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) w->Step();
-    }
-    InputSystem& In() { return w->Get<InputSystem>(); }
     // A click of the left button at a screen point: down for one frame, then up.
     void Click(const char* button) {
         Vector3 p = Find("Cam")->GetComponent<engine::Camera>()->WorldToScreenPoint(Find(button)->transform().Position());
@@ -51,7 +38,6 @@ protected:
         In().SetMouseButton(0, false);
         w->Step();
     }
-    std::unique_ptr<World> w;
 };
 
 // The five animals with three of the showcase's clips each, and three of its buttons, seen from a camera at the origin:

@@ -15,17 +15,15 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
+#include "support/ContentWorld.h"
 
 using namespace engine;
 using namespace park;
 
 namespace {
 
-class SurfaceEffects : public ::testing::Test {
-protected:
-    void SetUp() override { Content::Open(std::string(VRPARK_SOURCE_DIR) + "/content"); }
-    void TearDown() override { Content::Close(); }
-};
+class SurfaceEffects : public testsupport::ContentTest {};
+using testsupport::RunTo;
 
 Material& MaterialOf(const char* path) { return *Find(path)->GetComponent<Renderer>()->GetMaterial(); }
 
@@ -36,10 +34,6 @@ std::string OneObject(const std::string& name, const std::string& components) {
     return R"({"objects":[{"name":")" + name + R"(","components":[)" + kQuad + "," + components + "]}]}";
 }
 
-// Runs to `seconds` of game time (60 frames a second).
-void RunTo(World& w, float seconds) {
-    while (w.time.time < seconds - 1e-4f) w.Step();
-}
 
 TEST_F(SurfaceEffects, BirdSheetShowsSixTilesSideBySideOneASecondThenRepeats) {
     World w;

@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
+#include "support/ContentWorld.h"
 
 using namespace engine;
 using namespace Wrenhollow;
@@ -23,15 +24,9 @@ namespace {
 static_assert(std::is_same_v<Wrenhollow::Wqd_RotateableObject, Wrenhollow::Gravemoss::Wqd_RotateableObject>,
               "both namespaces name the one rotating prop");
 
-class Wqd : public ::testing::Test {
-protected:
-    void SetUp() override { Content::Open(std::string(VRPARK_SOURCE_DIR) + "/content"); }
-    void TearDown() override { Content::Close(); }
-};
+class Wqd : public testsupport::ContentTest {};
+using testsupport::RunTo;
 
-void RunTo(World& w, float seconds) {
-    while (w.time.time < seconds - 1e-4f) w.Step();
-}
 
 TEST_F(Wqd, BannerOffsetsAreFixedPerVertexAndLeaveTheSharedGeneratorAlone) {
     World w;

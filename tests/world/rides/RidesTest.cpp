@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
+#include "support/ContentWorld.h"
 
 using namespace engine;
 using namespace park;
@@ -19,23 +20,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class Rides : public ::testing::Test {
-protected:
-    void SetUp() override { Content::Open(std::string(VRPARK_SOURCE_DIR) + "/content"); }
-    void TearDown() override {
-        w.reset();
-        Content::Close();
-    }
-    void Load(const std::string& json) {
-        w = std::make_unique<World>();
-        w->Scenes().LoadJsonNow(json, "Test");
-        w->Step();
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) w->Step();
-    }
-    std::unique_ptr<World> w;
-};
+class Rides : public testsupport::ContentWorldTest {};
 
 std::string Cart(int id, const std::string& name, bool delay = true, bool anim = true) {
     std::string c = R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","components":[)";
