@@ -37,37 +37,11 @@
 #include "bench/ParkScenery.h"
 
 namespace {
-namespace fs = std::filesystem;
 using namespace engine;
-
-class BenchDir {
-public:
-    BenchDir() {
-        std::string tmpl = (fs::temp_directory_path() / "park-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    std::string File() const { return (path_ / "settings.db").string(); }
-    bool Ok() const { return !path_.empty(); }
-
-private:
-    fs::path path_;
-};
 
 std::string ContentDir() {
     if (const char* c = getenv("VRPARK_BENCH_CONTENT")) return c;
     return std::string(VRPARK_SOURCE_DIR) + "/bench/park";
-}
-
-// The head sweeps left and right while slowly turning, a few degrees down the path: the body
-// walks a wide circle, turns after the head, and the gaze crosses waypoints and panels.
-Quaternion HeadAt(float t) {
-    float yaw = 10 * t + 40 * std::sin(0.5f * t);
-    float pitch = 6 + 4 * std::sin(0.3f * t);
-    return Quaternion::Euler(pitch, yaw, 0);
 }
 
 int CountEntities(const Transform& t) {
@@ -91,13 +65,10 @@ double Median(std::vector<double> v) {
 void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
     const int copies = int(state.range(0));
     BenchDir dir;
-    if (!dir.Ok() || !Settings::Open(dir.File())) {
+    if (!dir.OpenOfflineSettings()) {
         state.SkipWithError("cannot open a settings file in the temp folder");
         return;
     }
-    Settings::SetInt("OnlineMode", 0);
-    Settings::SetString("PlayerName", "QAV");
-    Settings::Save();
     LogCapture quiet(getenv("VRPARK_BENCH_LOG") != nullptr);  // the frames' log lines are not what is measured
     if (!Content::Open(ContentDir())) {
         state.SkipWithError("the content folder cannot be opened");
@@ -106,17 +77,10 @@ void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
     auto world = std::make_unique<World>();
     World& w = *world;
     InputSystem& input = w.Get<InputSystem>();
-    Scene* park = w.Scenes().LoadNow("ParcPrincipal");
-    if (!park) {
+    float t = 0;
+    if (!SettledPark(w, copies, t)) {
         state.SkipWithError("the park scene cannot be loaded");
         return;
-    }
-    AddSceneryCopies(*park, copies);
-    float t = 0;
-    for (int i = 0; i < 120; ++i) {  // settle: starts, first loads, the player on the ground
-        input.SetHeadRotation(HeadAt(t));
-        w.Step();
-        t += 1.0f / 60;
     }
     if (!FindWithTag("Player")) {
         state.SkipWithError("the park made no player");

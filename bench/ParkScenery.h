@@ -1,16 +1,58 @@
 #pragma once
-// Copies of the park's scenery for the benchmarks that grow the park by a multiplier.
+// The park as the benchmarks run it: an offline start on a settings file of their own, the
+// walking player's head sweep, and copies of the park's scenery for a content multiplier.
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/math/Quaternion.h"
 #include "engine/scene/Scene.h"
+#include "engine/settings/Settings.h"
 
 namespace {
 
 using namespace engine;
+
+// A temporary folder for a run's settings file, removed with everything in it.
+class BenchDir {
+public:
+    BenchDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "park-bench-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    BenchDir(const BenchDir&) = delete;
+    BenchDir& operator=(const BenchDir&) = delete;
+    // Opens the settings there for an offline start as "QAV"; false when it cannot.
+    bool OpenOfflineSettings() const {
+        if (path_.empty() || !Settings::Open((path_ / "settings.db").string())) return false;
+        Settings::SetInt("OnlineMode", 0);
+        Settings::SetString("PlayerName", "QAV");
+        Settings::Save();
+        return true;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The head sweeps left and right while slowly turning, a few degrees down the path: the body
+// walks a wide circle, turns after the head, and the gaze crosses waypoints and panels.
+inline Quaternion HeadAt(float t) {
+    float yaw = 10 * t + 40 * std::sin(0.5f * t);
+    float pitch = 6 + 4 * std::sin(0.3f * t);
+    return Quaternion::Euler(pitch, yaw, 0);
+}
 
 // The park's one-of-a-kind roots (light, spawns, network, start-up, managers, loaders, and the
 // player the start-up has already spawned when the scene is loaded) are not scenery: copies of
@@ -35,6 +77,22 @@ inline int AddSceneryCopies(Scene& park, int copies) {
             if (Instantiate(*e, t.Position() + CopyOffset(k), t.Rotation())) ++made;
         }
     return made;
+}
+
+// Loads the park, adds its scenery copies and runs two seconds of frames (starts, first loads,
+// the player on the ground) with the head sweeping; `t` is then the sweep's time. Null when the
+// park cannot be loaded.
+inline Scene* SettledPark(World& w, int copies, float& t) {
+    Scene* park = w.Scenes().LoadNow("ParcPrincipal");
+    if (!park) return nullptr;
+    AddSceneryCopies(*park, copies);
+    InputSystem& input = w.Get<InputSystem>();
+    t = 0;
+    for (int i = 0; i < 120; ++i, t += 1.0f / 60) {
+        input.SetHeadRotation(HeadAt(t));
+        w.Step();
+    }
+    return park;
 }
 
 }  // namespace

@@ -36,7 +36,6 @@
 #include "bench/ParkScenery.h"
 
 namespace {
-namespace fs = std::filesystem;
 using namespace engine;
 
 // CPU time of this thread: the rasterizer's own threads are not the frame's record and submit.
@@ -51,16 +50,12 @@ std::string ContentDir() {
     return std::string(VRPARK_SOURCE_DIR) + "/content";
 }
 
-Quaternion HeadAt(float t) { return Quaternion::Euler(6 + 4 * std::sin(0.3f * t), 10 * t + 40 * std::sin(0.5f * t), 0); }
-
 void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
-    std::string tmpl = (fs::temp_directory_path() / "render-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()) || !Settings::Open(tmpl + "/settings.db")) {
+    BenchDir dir;
+    if (!dir.OpenOfflineSettings()) {
         state.SkipWithError("cannot open a settings file in the temp folder");
         return;
     }
-    Settings::SetInt("OnlineMode", 0);
-    Settings::SetString("PlayerName", "QAV");
     LogCapture quiet;
     GraphicsDevice* device = Graphics::Offscreen();
     if (!device) {
@@ -74,14 +69,10 @@ void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
     auto world = std::make_unique<World>();
     World& w = *world;
     InputSystem& input = w.Get<InputSystem>();
-    if (!w.Scenes().LoadNow("ParcPrincipal")) {
+    float t = 0;
+    if (!SettledPark(w, 1, t)) {
         state.SkipWithError("the park scene cannot be loaded");
         return;
-    }
-    float t = 0;
-    for (int i = 0; i < 120; ++i, t += 1.0f / 60) {
-        input.SetHeadRotation(HeadAt(t));
-        w.Step();
     }
     StereoView::Reset();
     StereoView::enabled = true;
@@ -118,8 +109,6 @@ void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
     Content::Close();
     Settings::Close();
     Graphics::Shutdown();
-    std::error_code ec;
-    fs::remove_all(tmpl, ec);
 }
 BENCHMARK(BM_ParkStereoFrameDrawVsUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -131,37 +120,28 @@ std::map<int, int>& CallsByCopies() {
 
 void BM_ParkDrawCalls(benchmark::State& state) {
     const int copies = int(state.range(0));
-    std::string tmpl = (fs::temp_directory_path() / "render-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()) || !Settings::Open(tmpl + "/settings.db")) {
+    BenchDir dir;
+    if (!dir.OpenOfflineSettings()) {
         state.SkipWithError("cannot open a settings file in the temp folder");
         return;
     }
-    Settings::SetInt("OnlineMode", 0);
-    Settings::SetString("PlayerName", "QAV");
     LogCapture quiet;
     GraphicsDevice* device = Graphics::Offscreen();
     if (!device) {
         state.SkipWithError("no off-screen drawing on this machine");
         return;
     }
-    const char* dir = getenv("VRPARK_BENCH_CONTENT");
-    if (!Content::Open(dir ? std::string(dir) : std::string(VRPARK_SOURCE_DIR) + "/bench/park")) {
+    const char* content = getenv("VRPARK_BENCH_CONTENT");
+    if (!Content::Open(content ? std::string(content) : std::string(VRPARK_SOURCE_DIR) + "/bench/park")) {
         state.SkipWithError("the content folder cannot be opened");
         return;
     }
     auto world = std::make_unique<World>();
     World& w = *world;
-    InputSystem& input = w.Get<InputSystem>();
-    Scene* park = w.Scenes().LoadNow("ParcPrincipal");
-    if (!park) {
+    float t = 0;
+    if (!SettledPark(w, copies, t)) {
         state.SkipWithError("the park scene cannot be loaded");
         return;
-    }
-    AddSceneryCopies(*park, copies);
-    float t = 0;
-    for (int i = 0; i < 120; ++i, t += 1.0f / 60) {
-        input.SetHeadRotation(HeadAt(t));
-        w.Step();
     }
     StereoView::Reset();
     FrameRecorder recorder;
@@ -184,8 +164,6 @@ void BM_ParkDrawCalls(benchmark::State& state) {
     Content::Close();
     Settings::Close();
     Graphics::Shutdown();
-    std::error_code ec;
-    fs::remove_all(tmpl, ec);
 }
 BENCHMARK(BM_ParkDrawCalls)->Arg(1)->Arg(16)->ArgName("copies")->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
