@@ -50,6 +50,7 @@ Component* Entity::AddComponent(const TypeInfo& type) {
     c->type_ = &type;
     components_.push_back(c);
     ++componentEpoch_;
+    transform_->NoteChange();
     if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) {
         world_->Awaken(*b);
         world_->OnBehaviourStateChanged(*b);

@@ -31,12 +31,22 @@ void RejectNonFinite(const Transform& t, const char* what) {
 uint64_t lastStamp = 0;  // one sequence for every world: stamps never repeat in a process
 }  // namespace
 
-void Transform::MarkDirty() {
+void Transform::MarkDirtyBelow() {
     hasChanged = true;
     stamp_ = ++lastStamp;
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkDirtyBelow();
+}
+
+void Transform::MarkDirty() {
+    MarkDirtyBelow();
+    for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = stamp_;
+}
+
+void Transform::NoteChange() {
+    const uint64_t s = ++lastStamp;
+    for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = s;
 }
 
 void Transform::Recompute() const {
@@ -172,6 +182,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        parent_->NoteChange();
         parent_->entity().DispatchHook(Hook::OnTransformChildrenChanged);
     } else if (self.scene_) {
         auto& roots = self.scene_->roots_;
@@ -271,6 +282,7 @@ void Transform::SetSiblingIndex(int index) {
     };
     if (parent_) moveIn(parent_->children_, this);
     else if (Scene* s = entity().scene_) moveIn(s->roots_, &entity());
+    NoteChange();
 }
 
 void Transform::DetachChildren() {

@@ -86,13 +86,22 @@ public:
         if (dirty_) Recompute();
         return stamp_;
     }
+    // The newest change within this transform's subtree: a pose set on it or below, a child
+    // added, removed or reordered, a branch switched on or off, a component added or removed,
+    // or a change a component reports (NoteChange). Caches over a whole tree compare it, and
+    // the root's ChangeStamp, instead of visiting every object each frame.
+    uint64_t SubtreeStamp() const { return subtreeStamp_; }
+    // Tells the caches over the subtrees holding this transform that something they read here
+    // changed (a component's field, an activation).
+    void NoteChange();
 
 private:
     friend class Entity;
     friend class World;
     friend class SceneLoader;
     friend class CloneContext;
-    void MarkDirty();
+    void MarkDirty();  // and tells the subtrees holding it
+    void MarkDirtyBelow();
     void Recompute() const;
 
     Vector3 localPosition_;
@@ -104,6 +113,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
     uint64_t stamp_ = 0;
+    uint64_t subtreeStamp_ = 0;
 };
 
 }  // namespace engine

@@ -355,6 +355,7 @@ void World::Activate(Entity& root) {
     if (p && !p->entity().activeInHierarchy_) return;
     std::vector<Entity*> changed;
     SetActiveInHierarchy(root, true, changed);
+    if (!changed.empty()) root.transform_->NoteChange();
     std::vector<ObjectHandle> handles;
     handles.reserve(changed.size());
     for (Entity* e : changed) handles.push_back(e->Handle());
@@ -379,6 +380,7 @@ void World::Deactivate(Entity& root) {
     std::vector<Entity*> changed;
     bool parentActive = !root.transform_->parent_ || root.transform_->parent_->entity().activeInHierarchy_;
     SetActiveInHierarchy(root, parentActive && Live(root), changed);
+    if (!changed.empty()) root.transform_->NoteChange();
     std::vector<ObjectHandle> handles;
     for (Entity* e : changed) handles.push_back(e->Handle());
     for (ObjectHandle h : handles) {
@@ -410,6 +412,7 @@ Entity* World::NewEntity(std::string name, Scene* scene, Transform* parent) {
     if (parent) {
         e->transform_->parent_ = parent;
         parent->children_.push_back(e->transform_);
+        parent->NoteChange();
         e->scene_ = parent->entity().scene_;
     } else {
         scene->roots_.push_back(e);
@@ -490,6 +493,7 @@ void World::DestroyEntityNow(Entity& root) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root.transform_), sib.end());
         root.transform_->parent_ = nullptr;
+        p->NoteChange();
     } else if (root.scene_) {
         auto& roots = root.scene_->roots_;
         roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
@@ -521,6 +525,7 @@ void World::DestroyComponentNow(Component& c) {
     }
     auto& v = c.entity_->components_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+    c.entity_->transform_->NoteChange();
     c.Invalidate();
     graveyard_.emplace_back(&c);
 }

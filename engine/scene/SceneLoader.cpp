@@ -340,6 +340,7 @@ void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting)
             comp->type_ = ti;
             e.components_.push_back(comp);
             ++Entity::componentEpoch_;
+            e.transform_->NoteChange();
         }
         if (c.contains("id")) {
             ctx_.field = "id";
@@ -416,6 +417,7 @@ void CloneContext::Attach(Component& c, Entity& e, const TypeInfo& ti) {
     c.type_ = &ti;
     e.components_.push_back(&c);
     ++Entity::componentEpoch_;
+    e.transform_->NoteChange();
 }
 
 void CloneContext::SetEnabledFlag(Behaviour& b, bool on) { b.enabled_ = on; }

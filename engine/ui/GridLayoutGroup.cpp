@@ -35,13 +35,20 @@ void GridLayoutGroup::SetLayout() {
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
     busy_ = true;
+    const Vector2 ownSize = self->Size();
+    Key key{padding, cellSize, spacing, ownSize, startCorner, startAxis, childAlignment, constraint, constraintCount,
+            transform().SubtreeStamp()};
+    if (placed_ && key == key_) {
+        busy_ = false;
+        return;
+    }
     std::vector<RectTransform*>& items = items_;
     items.clear();
     for (Transform* c : transform().Children())
         if (c->entity().ActiveInHierarchy())
             if (auto* r = c->entity().GetComponent<RectTransform>()) items.push_back(r);
     const int n = int(items.size());
-    const Vector2 size = self->Size();
+    const Vector2 size = ownSize;
     const float cw = cellSize.x, ch = cellSize.y;
     int countX = 1, countY = 1;
     int k = std::max(constraintCount, 1);
@@ -80,12 +87,16 @@ void GridLayoutGroup::SetLayout() {
         if (flipY) py = actualY - 1 - py;
         RectTransform& r = *items[i];
         // cells hang from the top-left corner of the grid, y downwards
-        r.anchorMin = r.anchorMax = Vector2(0, 1);
-        r.sizeDelta = cellSize;
+        r.SetAnchorMin(Vector2(0, 1));
+        r.SetAnchorMax(Vector2(0, 1));
+        r.SetSizeDelta(cellSize);
         float x = startX + (cw + spacing.x) * px;
         float y = startY + (ch + spacing.y) * py;
-        r.anchoredPosition = Vector2(x + cw * r.pivot.x, -y - ch * (1 - r.pivot.y));
+        r.SetAnchoredPosition(Vector2(x + cw * r.Pivot().x, -y - ch * (1 - r.Pivot().y)));
     }
+    key.subtree = transform().SubtreeStamp();  // after its own writes
+    key_ = key;
+    placed_ = true;
     busy_ = false;
 }
 

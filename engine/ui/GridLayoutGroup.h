@@ -15,6 +15,7 @@ struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;
     int Horizontal() const { return left + right; }
     int Vertical() const { return top + bottom; }
+    bool operator==(const RectOffset&) const = default;
     RECORD(RectOffset) { c.FIELD(left).FIELD(right).FIELD(top).FIELD(bottom); }
 };
 
@@ -46,6 +47,21 @@ public:
     }
 
 private:
+    // Everything a placement is worked out from; the children's side of it is the subtree's
+    // stamp, so an unchanged grid places nothing again.
+    struct Key {
+        RectOffset padding;
+        Vector2 cellSize, spacing, size;
+        GridCorner startCorner;
+        GridAxis startAxis;
+        TextAnchor childAlignment;
+        GridConstraint constraint;
+        int constraintCount;
+        uint64_t subtree;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_{};
+    bool placed_ = false;
     bool busy_ = false;
     std::vector<RectTransform*> items_;  // kept between calls: every child's placement asks
 };

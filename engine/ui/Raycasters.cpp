@@ -1,6 +1,7 @@
 #include "engine/ui/Raycasters.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/reflect/Register.h"
 #include "engine/render/Camera.h"
@@ -100,54 +101,62 @@ BaseRaycaster* GraphicRaycaster::RootRaycaster() {
 }
 
 // Grids place their children when asked: asked here, a changed grid shows in its children's
-// fields. Then every object must be where it was, as it was, with the same children.
+// fields. Then nothing in the tree may have changed since the box was worked out: no pose, no
+// field of a rectangle, no child, component or activation (the subtree's stamp). The box is in
+// the root's own space, so a canvas carried by its parents (the head's) keeps it.
 bool GraphicRaycaster::TreeBoxHolds() {
     for (ObjectHandle h : grids_) {
         auto* g = static_cast<GridLayoutGroup*>(h.Get());
         if (!g) return false;
         g->SetLayout();
     }
-    for (const TreeEntry& t : tree_) {
-        auto* e = static_cast<Entity*>(t.entity.Get());
-        if (!e || e->transform().ChangeStamp() != t.stamp || size_t(e->transform().ChildCount()) != t.children ||
-            e->Components().size() != t.components || e->ActiveInHierarchy() != t.active)
-            return false;
-        if (t.rect.IsNull()) continue;
-        auto* r = static_cast<RectTransform*>(t.rect.Get());
-        if (!r || r->anchorMin != t.anchorMin || r->anchorMax != t.anchorMax ||
-            r->anchoredPosition != t.anchoredPosition || r->sizeDelta != t.sizeDelta || r->pivot != t.pivot)
-            return false;
-    }
-    return true;
+    auto* root = static_cast<Entity*>(treeRoot_.Get());
+    return root && root->transform().SubtreeStamp() == subtreeStamp_;
 }
 
 void GraphicRaycaster::BuildTreeBox(Entity& root) {
     treeRoot_ = root.Handle();
-    tree_.clear();
     grids_.clear();
     treeAny_ = false;
-    auto visit = [this](auto& self, Entity& e) -> void {
+    const Matrix4x4 toRoot = root.transform().WorldToLocalMatrix();
+    auto visit = [&](auto& self, Entity& e) -> void {
         RectTransform* rt = e.GetComponent<RectTransform>();
         if (e.ActiveInHierarchy() && rt) {
-            Bounds b = rt->WorldBounds();  // lays the rectangle out first
-            if (treeAny_) treeBox_.Encapsulate(b);
-            else treeBox_ = b;
-            treeAny_ = true;
+            rt->UpdateLayout();
+            const Matrix4x4 m = toRoot * rt->transform().LocalToWorldMatrix();
+            for (const Vector3& c : rt->LocalCorners()) {
+                Vector3 p = m.MultiplyPoint3x4(c);
+                if (treeAny_) treeBox_.Encapsulate(p);
+                else treeBox_ = Bounds(p, Vector3());
+                treeAny_ = true;
+            }
         }
         if (auto* g = e.GetComponent<GridLayoutGroup>()) grids_.push_back(g->Handle());
-        TreeEntry t{e.Handle(), rt ? rt->Handle() : ObjectHandle{}, e.transform().ChangeStamp(),
-                    size_t(e.transform().ChildCount()), e.Components().size(), e.ActiveInHierarchy(), {}, {}, {}, {}, {}};
-        if (rt) {
-            t.anchorMin = rt->anchorMin;
-            t.anchorMax = rt->anchorMax;
-            t.anchoredPosition = rt->anchoredPosition;
-            t.sizeDelta = rt->sizeDelta;
-            t.pivot = rt->pivot;
-        }
-        tree_.push_back(t);
         for (Transform* c : e.transform().Children()) self(self, c->entity());
     };
     visit(visit, root);
+    // after the layout, which may have placed rectangles while the box was worked out
+    subtreeStamp_ = root.transform().SubtreeStamp();
+}
+
+// Whether the ray meets the tree's box within `reach`: the ray is taken into the root's
+// space, its direction not made unit, so that distances along it stay the world's.
+bool GraphicRaycaster::RayMeetsTreeBox(Entity& root, const Ray& ray, float reach) {
+    const Transform& t = root.transform();
+    if (t.ChangeStamp() != toRootStamp_) {
+        const Matrix4x4& toWorld = t.LocalToWorldMatrix();
+        toRootValid_ = std::fabs(toWorld.Determinant()) >= 1e-20f;
+        if (toRootValid_) toRoot_ = toWorld.Inverse();
+        toRootStamp_ = t.ChangeStamp();
+    }
+    if (!toRootValid_) return true;  // a flattened root: no box to trust
+    Ray local;
+    local.origin = toRoot_.MultiplyPoint3x4(ray.origin);
+    local.direction = toRoot_.MultiplyVector(ray.direction);
+    Bounds box = treeBox_;
+    box.Expand(1e-3f + 1e-4f * box.extents.Magnitude());
+    float enter = 0;
+    return box.IntersectRay(local, enter) && enter <= reach;
 }
 
 void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult>& results) {
@@ -169,11 +178,7 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
         // A canvas the ray cannot reach within the far clip has nothing to hit: no graphic of
         // it is looked at. The margin keeps hits on an edge or a flat canvas's plane.
         if (treeRoot_ != root->entity().Handle() || !TreeBoxHolds()) BuildTreeBox(root->entity());
-        if (!treeAny_) return;
-        Bounds box = treeBox_;
-        box.Expand(1e-3f + 1e-4f * box.extents.Magnitude());
-        float enter = 0;
-        if (!box.IntersectRay(probe.ray, enter) || enter > probe.farClip) return;
+        if (!treeAny_ || !RayMeetsTreeBox(root->entity(), probe.ray, probe.farClip)) return;
     }
     std::vector<Hit> hits;
     int depth = 0;

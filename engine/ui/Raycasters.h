@@ -4,6 +4,8 @@
 
 #include "engine/core/Entity.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
@@ -49,23 +51,18 @@ public:
     REFLECT(GraphicRaycaster) { c.Base<BaseRaycaster>().FIELD(ignoreReversedGraphics); }
 
 private:
-    // What the box around the canvas's rectangles was worked out from, one entry per object
-    // of the tree: while every entry still holds, the box does too.
-    struct TreeEntry {
-        ObjectHandle entity, rect;
-        uint64_t stamp;
-        size_t children, components;
-        bool active;
-        Vector2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
-    };
     bool TreeBoxHolds();
     void BuildTreeBox(Entity& root);
+    bool RayMeetsTreeBox(Entity& root, const Ray& ray, float reach);
 
     int lastTested_ = 0;
     ObjectHandle treeRoot_;
-    std::vector<TreeEntry> tree_;
+    uint64_t subtreeStamp_ = 0;  // what the box was worked out at
+    Bounds treeBox_;             // in the root's own space
+    Matrix4x4 toRoot_;           // world to the root's space, at the root's stamp
+    uint64_t toRootStamp_ = UINT64_MAX;
+    bool toRootValid_ = false;
     std::vector<ObjectHandle> grids_;
-    Bounds treeBox_;
     bool treeAny_ = false;
 };
 

@@ -55,7 +55,7 @@ Vector2 RectTransform::Size() {
 
 Rect RectTransform::LocalRect() {
     Vector2 s = Size();
-    return Rect(-pivot.x * s.x, -pivot.y * s.y, s.x, s.y);
+    return Rect(-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y);
 }
 
 // Parents first, each compared with the key of its last placement: a clean chain costs a few
@@ -66,22 +66,22 @@ void RectTransform::ApplySelf() {
     if (Canvas* c = ScreenRoot(*this)) {
         Rect px = c->PixelRect();
         float s = c->ScaleFactor();
-        pivot = Vector2(0.5f, 0.5f);
-        sizeDelta = Vector2(px.width / s, px.height / s);
+        SetPivot(Vector2(0.5f, 0.5f));
+        SetSizeDelta(Vector2(px.width / s, px.height / s));
         Vector3 at(px.x + px.width * 0.5f, px.y + px.height * 0.5f, 0);
         if (t.Position() != at) t.SetPosition(at);
         Quaternion q = t.Rotation();
         if (q.x != 0 || q.y != 0 || q.z != 0) t.SetRotation(Quaternion::Identity());
         if (t.LocalScale() != Vector3(s, s, s)) t.SetLocalScale(Vector3(s, s, s));
-        if (size_ != sizeDelta) ++version_;
-        size_ = sizeDelta;
+        if (size_ != sizeDelta_) ++version_;
+        size_ = sizeDelta_;
         hasApplied_ = false;
         return;
     }
     RectTransform* p = ParentRect();
     if (!p) {  // a world-space root or a loose rectangle: its Transform places it
-        if (size_ != sizeDelta) ++version_;
-        size_ = sizeDelta;
+        if (size_ != sizeDelta_) ++version_;
+        size_ = sizeDelta_;
         hasApplied_ = false;
         return;
     }
@@ -89,18 +89,18 @@ void RectTransform::ApplySelf() {
     p->ApplySelf();
     Vector3 lp = t.LocalPosition();
     if (hasApplied_ && (lp.x != applied_.x || lp.y != applied_.y))
-        anchoredPosition += Vector2(lp.x - applied_.x, lp.y - applied_.y);  // moved from outside
+        SetAnchoredPosition(anchoredPosition_ + Vector2(lp.x - applied_.x, lp.y - applied_.y));  // moved from outside
     if (auto* grid = p->entity().GetComponent<GridLayoutGroup>()) grid->SetLayout();
-    LayoutKey k{anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot, p->size_, p->pivot, lp};
+    LayoutKey k{anchorMin_, anchorMax_, anchoredPosition_, sizeDelta_, pivot_, p->size_, p->pivot_, lp};
     if (hasApplied_ && k == key_) {
         placing_ = false;
         return;
     }
     const Vector2 ps = p->size_;
-    size_ = {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-    Rect pr(-p->pivot.x * ps.x, -p->pivot.y * ps.y, ps.x, ps.y);
-    Vector2 want(pr.x + pr.width * Mathf::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x) + anchoredPosition.x,
-                 pr.y + pr.height * Mathf::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y) + anchoredPosition.y);
+    size_ = {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    Rect pr(-p->pivot_.x * ps.x, -p->pivot_.y * ps.y, ps.x, ps.y);
+    Vector2 want(pr.x + pr.width * Mathf::LerpUnclamped(anchorMin_.x, anchorMax_.x, pivot_.x) + anchoredPosition_.x,
+                 pr.y + pr.height * Mathf::LerpUnclamped(anchorMin_.y, anchorMax_.y, pivot_.y) + anchoredPosition_.y);
     if (want.x != lp.x || want.y != lp.y) t.SetLocalPosition(Vector3(want.x, want.y, lp.z));
     applied_ = want;
     hasApplied_ = true;
@@ -205,7 +205,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     if (axis < 0 || axis > 1) return;
     RectTransform* p = ParentRect();
     float parent = p ? p->Size()[axis] : 0;
-    sizeDelta[axis] = size - parent * (anchorMax[axis] - anchorMin[axis]);
+    Vector2 d = sizeDelta_;
+    d[axis] = size - parent * (anchorMax_[axis] - anchorMin_[axis]);
+    SetSizeDelta(d);
 }
 
 }  // namespace engine

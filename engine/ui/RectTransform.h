@@ -21,11 +21,17 @@ class Canvas;
 // pixels, origin bottom left.
 class RectTransform : public Component {
 public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 anchoredPosition;
-    Vector2 sizeDelta{100, 100};
-    Vector2 pivot{0.5f, 0.5f};
+    // Set through these so that caches over the tree (a raycaster's box) learn of the change.
+    Vector2 AnchorMin() const { return anchorMin_; }
+    void SetAnchorMin(Vector2 v) { Set(anchorMin_, v); }
+    Vector2 AnchorMax() const { return anchorMax_; }
+    void SetAnchorMax(Vector2 v) { Set(anchorMax_, v); }
+    Vector2 AnchoredPosition() const { return anchoredPosition_; }
+    void SetAnchoredPosition(Vector2 v) { Set(anchoredPosition_, v); }
+    Vector2 SizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(Vector2 v) { Set(sizeDelta_, v); }
+    Vector2 Pivot() const { return pivot_; }
+    void SetPivot(Vector2 v) { Set(pivot_, v); }
 
     // In the object's own space: the lower-left corner is at -pivot * size.
     Rect LocalRect();
@@ -65,10 +71,24 @@ public:
     void UpdateLayout();
 
     REFLECT(RectTransform) {
-        c.FIELD(anchorMin).FIELD(anchorMax).FIELD(anchoredPosition).FIELD(sizeDelta).FIELD(pivot);
+        c.Property("anchorMin", &Self::AnchorMin, &Self::SetAnchorMin)
+            .Property("anchorMax", &Self::AnchorMax, &Self::SetAnchorMax)
+            .Property("anchoredPosition", &Self::AnchoredPosition, &Self::SetAnchoredPosition)
+            .Property("sizeDelta", &Self::SizeDelta, &Self::SetSizeDelta)
+            .Property("pivot", &Self::Pivot, &Self::SetPivot);
     }
 
 private:
+    void Set(Vector2& field, Vector2 v) {
+        if (field == v) return;
+        field = v;
+        transform().NoteChange();
+    }
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 anchoredPosition_;
+    Vector2 sizeDelta_{100, 100};
+    Vector2 pivot_{0.5f, 0.5f};
     // Everything a placement is worked out from; equal keys give equal placements.
     struct LayoutKey {
         Vector2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;

@@ -174,15 +174,15 @@ void Slider::UpdateVisuals() {
             Vector2 lo(0, 0), hi(1, 1);
             if (rev) lo[axis] = 1 - n;
             else hi[axis] = n;
-            fill->anchorMin = lo;
-            fill->anchorMax = hi;
+            fill->SetAnchorMin(lo);
+            fill->SetAnchorMax(hi);
         }
     }
     if (RectTransform* handle = handleRect.Get()) {
         Vector2 lo(0, 0), hi(1, 1);
         lo[axis] = hi[axis] = rev ? 1 - n : n;
-        handle->anchorMin = lo;
-        handle->anchorMax = hi;
+        handle->SetAnchorMin(lo);
+        handle->SetAnchorMax(hi);
     }
 }
 

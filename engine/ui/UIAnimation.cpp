@@ -28,14 +28,14 @@ void UIAnimation::Reset() {
 }
 
 Vector2 UIAnimation::Current(Entity& panel) const {
-    if (auto* rt = panel.GetComponent<RectTransform>()) return rt->anchoredPosition;
+    if (auto* rt = panel.GetComponent<RectTransform>()) return rt->AnchoredPosition();
     Vector3 p = panel.transform().LocalPosition();
     return {p.x, p.y};
 }
 
 void UIAnimation::Place(Entity& panel, const Vector2& p) const {
     if (auto* rt = panel.GetComponent<RectTransform>()) {
-        rt->anchoredPosition = p;
+        rt->SetAnchoredPosition(p);
         return;
     }
     Vector3 at = panel.transform().LocalPosition();
@@ -61,7 +61,7 @@ Vector2 UIAnimation::OutPosition(Entity& panel) {
     if (auto* rt = panel.GetComponent<RectTransform>())
         if (Canvas* root = rt->RootCanvas())
             if (auto* canvasRect = root->entity().GetComponent<RectTransform>()) {
-                float h = canvasRect->sizeDelta.y + rt->sizeDelta.y;
+                float h = canvasRect->SizeDelta().y + rt->SizeDelta().y;
                 if (h > 0) drop = h;
             }
     Vector2 r = RestPosition(panel);

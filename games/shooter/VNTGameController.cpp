@@ -624,7 +624,7 @@ void VNTGameController::HurtEffect(std::shared_ptr<Sprite> hurtEffect) {
         if (Transform* hurt = HudChild("HurtEffect")) {
             hurt->entity().SetActive(true);
             hurt->Rotate(Vector3(0, 0, float(Random::Range(0, 360))));
-            if (RectTransform* r = hurt->entity().GetComponent<RectTransform>()) r->anchoredPosition = Vector2(float(x), float(y));
+            if (RectTransform* r = hurt->entity().GetComponent<RectTransform>()) r->SetAnchoredPosition(Vector2(float(x), float(y)));
             if (Image* img = hurt->entity().GetComponent<Image>()) img->sprite = hurtEffect;
             RestartAnimation(hurt->entity().GetComponent<Animation>());
         }

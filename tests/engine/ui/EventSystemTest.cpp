@@ -10,6 +10,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputModules.h"
 #include "engine/ui/Raycasters.h"
 #include "engine/ui/RectTransform.h"
@@ -341,6 +342,63 @@ TEST(GraphicRaycaster, ACanvasOutsideTheRayIsSkippedButOnePartlyInsideIsNot) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Find(c.canvas)->GetComponent<GraphicRaycaster>()->LastGraphicsTested(), c.tested) << c.canvas;
+}
+
+// The box a raycaster keeps around its canvas must follow every change that moves a graphic:
+// each change below brings a graphic of a canvas beside the ray into it, after a raycast that
+// skipped the canvas.
+Entity& Hidden() { return Find("Holder/Beside")->transform().Find("Hidden")->entity(); }
+
+TEST(GraphicRaycaster, ASkippedCanvasIsLookedAtAgainAfterAnyChangeThatMovesAGraphic) {
+    struct Case {
+        const char* name;
+        void (*change)(World&);
+    } cases[] = {
+        {"the panel's transform moved", [](World&) { Find("Holder/Beside/Panel")->transform().SetLocalPosition({-5000, 0, 0}); }},
+        {"the panel's anchored position set", [](World&) {
+             Find("Holder/Beside/Panel")->GetComponent<RectTransform>()->SetAnchoredPosition({-5000, 0});
+         }},
+        {"the panel's size set", [](World&) {
+             Find("Holder/Beside/Panel")->GetComponent<RectTransform>()->SetSizeDelta({12000, 200});
+         }},
+        {"a hidden panel shown", [](World&) { Hidden().SetActive(true); }},
+        {"a panel added", [](World&) {
+             Entity* copy = Instantiate(Hidden(), &Find("Holder/Beside")->transform());
+             copy->SetActive(true);
+         }},
+        {"the canvas carried by its parent", [](World&) { Find("Holder")->transform().SetPosition({0, 0, 10}); }},
+        {"the grid's cells made wider", [](World&) { Find("Holder/Beside/Grid")->GetComponent<GridLayoutGroup>()->cellSize = {6000, 100}; }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.Scenes().LoadJsonNow(R"({"objects":[
+            {"name":"Cam","tag":"MainCamera","components":[{"type":"Camera"}]},
+            {"name":"Holder","position":[50,0,0],"children":[
+              {"name":"Beside","position":[0,0,10],"scale":[0.01,0.01,0.01],"components":[
+                {"type":"RectTransform","sizeDelta":[200,200]},{"type":"Canvas","renderMode":"WorldSpace"},
+                {"type":"GraphicRaycaster"}],
+               "children":[
+                {"name":"Panel","components":[{"type":"RectTransform","sizeDelta":[200,200]},{"type":"Image"}]},
+                {"name":"Hidden","active":false,"components":[
+                  {"type":"RectTransform","anchoredPosition":[-5000,0],"sizeDelta":[200,200]},{"type":"Image"}]},
+                {"name":"Grid","components":[{"type":"RectTransform","sizeDelta":[200,200]},
+                  {"type":"GridLayoutGroup","cellSize":[100,100],"childAlignment":"MiddleRight"}],
+                 "children":[{"name":"Cell","components":[{"type":"RectTransform"},{"type":"Image"}]}]}]}]},
+            {"name":"ES","components":[{"type":"EventSystem"}]}]})",
+                               "World");
+        w.Step();
+        PointerEventData data(EventSystem::Current());
+        data.position = {640, 360};
+        std::vector<RaycastResult> results;
+        EventSystem::Current()->RaycastAll(data, results);
+        auto* raycaster = Find("Holder/Beside")->GetComponent<GraphicRaycaster>();
+        ASSERT_TRUE(results.empty()) << c.name;
+        EXPECT_EQ(raycaster->LastGraphicsTested(), 0) << c.name;
+        c.change(w);
+        EventSystem::Current()->RaycastAll(data, results);
+        EXPECT_FALSE(results.empty()) << c.name;
+        EXPECT_GT(raycaster->LastGraphicsTested(), 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -35,18 +35,18 @@ TEST(RectTransform, AnchorsPivotAndSizePlaceTheRectangleInItsParent) {
     World w;
     Entity* root = CreateEntity("Root");
     auto* parent = root->AddComponent<RectTransform>();
-    parent->sizeDelta = {400, 200};
+    parent->SetSizeDelta({400, 200});
     root->transform().SetPosition({1000, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Entity* e = CreateEntity(c.name);
         e->transform().SetParent(&root->transform(), false);
         auto* r = e->AddComponent<RectTransform>();
-        r->anchorMin = c.anchorMin;
-        r->anchorMax = c.anchorMax;
-        r->pivot = c.pivot;
-        r->anchoredPosition = c.pos;
-        r->sizeDelta = c.size;
+        r->SetAnchorMin(c.anchorMin);
+        r->SetAnchorMax(c.anchorMax);
+        r->SetPivot(c.pivot);
+        r->SetAnchoredPosition(c.pos);
+        r->SetSizeDelta(c.size);
         Rect world = r->WorldRect();
         ExpectRect(world, {c.world.x + 1000, c.world.y, c.world.width, c.world.height});
         EXPECT_NEAR(e->transform().Position().x - 1000 - c.world.x, c.pivot.x * c.world.width, 1e-3f);  // the pivot
@@ -94,9 +94,9 @@ TEST(RectTransform, MovingTheTransformMovesTheAnchoredPosition) {
     ExpectRect(box->ScreenRect(), {635, 355, 10, 10});
     box->transform().SetPosition(box->transform().Position() + Vector3(50, -5, 0));  // as a tween would
     ExpectRect(box->ScreenRect(), {685, 350, 10, 10});
-    EXPECT_NEAR(box->anchoredPosition.x, 50, 1e-4f);
-    EXPECT_NEAR(box->anchoredPosition.y, -5, 1e-4f);
-    box->anchoredPosition = {0, 0};  // and the fields still place it
+    EXPECT_NEAR(box->AnchoredPosition().x, 50, 1e-4f);
+    EXPECT_NEAR(box->AnchoredPosition().y, -5, 1e-4f);
+    box->SetAnchoredPosition({0, 0});  // and the fields still place it
     ExpectRect(box->ScreenRect(), {635, 355, 10, 10});
 }
 
@@ -138,12 +138,12 @@ TEST(RectTransform, KeptPlacementsFollowEveryChangeAbove) {
         Rect dot;
     } cases[] = {
         {"nothing", [] {}, {180, 85, 10, 10}},
-        {"the panel's size field", [] { Rt("Panel")->sizeDelta = {600, 200}; }, {280, 85, 10, 10}},
+        {"the panel's size field", [] { Rt("Panel")->SetSizeDelta({600, 200}); }, {280, 85, 10, 10}},
         {"the panel's transform", [] { Find("Panel")->transform().SetPosition({0, 50, 0}); }, {180, 135, 10, 10}},
-        {"the fill's anchors", [] { Rt("Panel/Fill")->anchorMax = {0.5f, 1}; }, {-20, 85, 10, 10}},
+        {"the fill's anchors", [] { Rt("Panel/Fill")->SetAnchorMax({0.5f, 1}); }, {-20, 85, 10, 10}},
         {"the fill moved from outside", [] { Find("Panel/Fill")->transform().SetLocalPosition({5, 0, 0}); },
          {185, 85, 10, 10}},
-        {"the dot's own size", [] { Rt("Panel/Fill/Dot")->sizeDelta = {20, 20}; }, {170, 75, 20, 20}},
+        {"the dot's own size", [] { Rt("Panel/Fill/Dot")->SetSizeDelta({20, 20}); }, {170, 75, 20, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,7 +89,7 @@ TEST_F(SliderInCanvas, PressingAlongItSetsTheValueOnlyWhileInteractable) {
     // the slider spans x 540..740 on the 1280 x 720 screen
     Press(w, 590, 360);
     EXPECT_FLOAT_EQ(slider->Value(), 25);
-    EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 0.25f);
+    EXPECT_FLOAT_EQ(slider->fillRect->AnchorMax().x, 0.25f);
     Release(w, 590, 360);
     slider->interactable = false;
     Click(w, 690, 360);

@@ -29,7 +29,7 @@ struct Screen {
         panel = Find("Canvas/Panel");
     }
     ~Screen() { ui.Reset(); }
-    Vector2 At() { return panel->GetComponent<RectTransform>()->anchoredPosition; }
+    Vector2 At() { return panel->GetComponent<RectTransform>()->AnchoredPosition(); }
 };
 
 TEST(UIAnimation, MoveInRisesFromBelowTheCanvasToWhereThePanelRests) {
@@ -112,7 +112,7 @@ TEST(UIAnimation, AutomaticAnimationBringsARootCanvasPanelsInAsItIsEnabled) {
         w.Scenes().LoadJsonNow(kScreen, "T");
         Entity* panel = Find("Canvas/Panel");
         EXPECT_EQ(UIAnimation::Instance().IsMoving(*panel), on);
-        EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition.y == 60, !on);
+        EXPECT_EQ(panel->GetComponent<RectTransform>()->AnchoredPosition().y == 60, !on);
     }
     UIAnimation::Instance().Reset();
 }
@@ -130,9 +130,9 @@ TEST(UIAnimation, PanelsOfUnloadedScenesAreForgottenAndANewPanelRestsWhereItStan
         w.Scenes().LoadJsonNow(kScreen, "T");
         Entity* panel = Find("Canvas/Panel");
         // A panel in a reused object slot must not inherit the rest place of the one before.
-        panel->GetComponent<RectTransform>()->anchoredPosition = Vector2(float(visit), 60);
+        panel->GetComponent<RectTransform>()->SetAnchoredPosition(Vector2(float(visit), 60));
         ui.MoveIn(*panel);
-        ASSERT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, Vector2(float(visit), 60)) << visit;
+        ASSERT_EQ(panel->GetComponent<RectTransform>()->AnchoredPosition(), Vector2(float(visit), 60)) << visit;
     }
     ui.Reset();
 }

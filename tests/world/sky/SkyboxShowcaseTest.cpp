@@ -160,7 +160,7 @@ const char* kScreen = R"({"objects":[
   {"name":"UIs","components":[{"type":"YK_Astervane_UIs","m_Canvas":{"ref":10},"m_Help_Button":{"ref":20},
      "m_Help_Window":{"ref":3},"m_Details":{"ref":4},"m_PanelDetails":{"ref":5},"m_HowTo":{"ref":6}}]}]})";
 
-float Y(const char* path) { return Find(path)->GetComponent<RectTransform>()->anchoredPosition.y; }
+float Y(const char* path) { return Find(path)->GetComponent<RectTransform>()->AnchoredPosition().y; }
 
 TEST(YK_Astervane_UIs, PanelsComeInOneAfterAnotherWhileClicksAreRefused) {
     UIAnimation::Instance().Reset();
