@@ -16,6 +16,7 @@ Entity::Entity(World& world, Scene* scene, std::string n) : name(std::move(n)), 
 }
 
 Entity::~Entity() {
+    if (ownTransform_.journalIndex_ >= 0) world_->moved_[size_t(ownTransform_.journalIndex_)] = nullptr;
     for (auto it = components_.rbegin(); it != components_.rend(); ++it)
         if (*it != transform_) delete *it;
 }

@@ -34,6 +34,7 @@ uint64_t lastStamp = 0;  // one sequence for every world: stamps never repeat in
 void Transform::MarkDirtyBelow() {
     hasChanged = true;
     stamp_ = ++lastStamp;
+    if (watches_ && journalIndex_ < 0) Journal();
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirtyBelow();
@@ -42,6 +43,22 @@ void Transform::MarkDirtyBelow() {
 void Transform::MarkDirty() {
     MarkDirtyBelow();
     for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = stamp_;
+}
+
+void Transform::Journal() {
+    auto& moved = entity().world().moved_;
+    journalIndex_ = int32_t(moved.size());
+    moved.push_back(this);
+}
+
+void Transform::Watch() {
+    if (watches_++ == 0 && journalIndex_ < 0) Journal();  // read once by the watcher's next visit
+}
+
+void Transform::Unwatch() {
+    if (watches_ == 0 || --watches_ > 0 || journalIndex_ < 0) return;
+    entity().world().moved_[size_t(journalIndex_)] = nullptr;
+    journalIndex_ = -1;
 }
 
 void Transform::NoteChange() {

@@ -94,6 +94,12 @@ public:
     // Tells the caches over the subtrees holding this transform that something they read here
     // changed (a component's field, an activation).
     void NoteChange();
+    // A system mirroring poses (the physics world) watches the transforms it keeps: a watched
+    // transform that moves, by itself or by a parent, goes once into its world's list of moved
+    // transforms (World::TakeMoved), so that the system visits those instead of all it keeps.
+    // Watches are counted, one per thing kept here.
+    void Watch();
+    void Unwatch();
 
 private:
     friend class Entity;
@@ -102,6 +108,7 @@ private:
     friend class CloneContext;
     void MarkDirty();  // and tells the subtrees holding it
     void MarkDirtyBelow();
+    void Journal();
     void Recompute() const;
 
     Vector3 localPosition_;
@@ -114,6 +121,8 @@ private:
     mutable bool dirty_ = true;
     uint64_t stamp_ = 0;
     uint64_t subtreeStamp_ = 0;
+    uint32_t watches_ = 0;
+    int32_t journalIndex_ = -1;  // in the world's list of moved transforms
 };
 
 }  // namespace engine

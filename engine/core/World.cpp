@@ -403,6 +403,17 @@ void World::RefreshActive(Entity& e) {
     else if (!should && e.activeInHierarchy_) Deactivate(e);
 }
 
+void World::TakeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    for (Transform* t : moved_) {
+        if (!t) continue;
+        t->journalIndex_ = -1;
+        t->ChangeStamp();  // clean again, so that its next move is written down
+        out.push_back(t);
+    }
+    moved_.clear();
+}
+
 Entity* World::NewEntity(std::string name, Scene* scene, Transform* parent) {
     if (!scene) {
         scene = parent ? parent->entity().scene_ : scenes_->ActiveScene();

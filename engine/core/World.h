@@ -130,12 +130,18 @@ public:
     void DestroyAll();
     int BehaviourCount(Hook frameHook) const;
     int RoutineCount(const Behaviour& owner) const;
+    // The watched transforms (Transform::Watch) that moved since the last call, each once and
+    // brought up to date; the list is then empty.
+    void TakeMoved(std::vector<Transform*>& out);
     // Creates an entity without running any hook (the loader and cloning activate later).
     Entity* NewEntity(std::string name, Scene* scene, Transform* parent);
     // Runs the OnGUI list; the GUI subsystem calls it inside its pass.
     void RunGuiHooks();
 
 private:
+    friend class Transform;
+    friend class Entity;
+    std::vector<Transform*> moved_;
     struct HookEntry {
         Behaviour* b;
         FrameThunk fn;

@@ -229,6 +229,7 @@ void PhysicsWorld::Shutdown() {
     pairs_.clear();
     for (ColliderState* s : colliders_) {
         if (s->object && s->inWorld) bullet_->world->removeCollisionObject(s->object.get());
+        s->owner->transform().Unwatch();
         s->owner->phys_ = nullptr;
     }
     for (BodyState* b : bodies_) {
@@ -299,6 +300,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     s->joinedStep = steps_;
     c.phys_ = s;
     PutIn(colliders_, s, &ColliderState::index);
+    c.transform().Watch();
     Read(*s);
     Attach(*s);
 }
@@ -386,6 +388,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!s) return;
     Detach(*s);
     TakeOut(colliders_, s, &ColliderState::index);
+    c.transform().Unwatch();
     c.phys_ = nullptr;
     delete s;
 }
@@ -398,6 +401,7 @@ void PhysicsWorld::ForgetCollider(Collider& c) {
         if (auto it = pairs_.find(k); it != pairs_.end()) ErasePair(it);
     Detach(*s);
     TakeOut(colliders_, s, &ColliderState::index);
+    c.transform().Unwatch();
     c.phys_ = nullptr;
     delete s;
 }
@@ -709,12 +713,24 @@ void PhysicsWorld::Push(float dt, bool stepping) {
             b.stepVelocity = FromBt(v);
         }
     }
-    // only colliders whose transform or fields changed since they were last read; a handler that
-    // removes colliders moves the last one into the freed place, which is then visited
+    // only colliders whose transform moved (the world lists the watched transforms that moved,
+    // so still ones are not looked at) or whose fields changed (plain fields: their digest is
+    // read); a handler that removes colliders moves the last one into the freed place, which
+    // is then visited
+    if (world_) {
+        world_->TakeMoved(movedScratch_);
+        for (Transform* t : movedScratch_)
+            for (Component* comp : t->entity().Components())
+                if (auto* c = AsKind<Collider>(comp); c && c->phys_ && c->phys_->world == this) c->phys_->moved = true;
+    }
     for (size_t i = 0; i < colliders_.size();) {
         ColliderState* s = colliders_[i];
         Collider& c = *s->owner;
-        if (c.transform().ChangeStamp() != s->seenStamp || c.FieldStamp() != s->seenFields) SyncOne(*s);
+        bool moved = world_ ? s->moved : c.transform().ChangeStamp() != s->seenStamp;
+        if (moved || c.FieldStamp() != s->seenFields) {
+            s->moved = false;
+            SyncOne(*s);
+        }
         if (i < colliders_.size() && colliders_[i] == s) ++i;
     }
 }

@@ -162,23 +162,27 @@ bool GraphicRaycaster::RayMeetsTreeBox(Entity& root, const Ray& ray, float reach
 void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult>& results) {
     Canvas* canvas = GetComponent<Canvas>();
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
-    Camera* cam = EventCamera();
+    // the event camera as EventCamera() finds it, from the root worked out once: every canvas
+    // of the world is asked on every raycast, most of them to say no
+    Canvas* root = canvas->RootCanvas();
+    const bool world = root->renderMode == RenderMode::WorldSpace;
+    Camera* cam = nullptr;
+    if (world) cam = root->worldCamera ? root->worldCamera.Get() : Camera::Main();
+    else if (root->renderMode == RenderMode::ScreenSpaceCamera) cam = root->worldCamera.Get();
     const Vector2 pos = data.position;
     if (cam && !cam->PixelRect().Contains(pos)) return;  // outside the view this canvas is seen in
-    if (!cam && canvas->RootCanvas()->renderMode == RenderMode::WorldSpace) return;  // nothing to look through
+    if (!cam && world) return;                          // nothing to look through
     lastTested_ = 0;
-    Canvas* root = canvas->RootCanvas();
-    bool world = root->renderMode == RenderMode::WorldSpace;
     Probe probe{canvas, Ray(Vector3(pos.x, pos.y, -1.0e5f), Vector3::Forward()), world, ignoreReversedGraphics,
                 Vector3::Forward(), 0, root->renderMode == RenderMode::ScreenSpaceCamera ? root->planeDistance : 0, pos};
     if (world) {
         probe.ray = cam->ScreenPointToRay(Vector3(pos.x, pos.y, 0));
-        probe.camForward = cam->transform().Forward();
         probe.farClip = cam->farClipPlane;
         // A canvas the ray cannot reach within the far clip has nothing to hit: no graphic of
         // it is looked at. The margin keeps hits on an edge or a flat canvas's plane.
         if (treeRoot_ != root->entity().Handle() || !TreeBoxHolds()) BuildTreeBox(root->entity());
         if (!treeAny_ || !RayMeetsTreeBox(root->entity(), probe.ray, probe.farClip)) return;
+        probe.camForward = cam->transform().Forward();
     }
     std::vector<Hit> hits;
     int depth = 0;

@@ -156,12 +156,27 @@ TEST(Queries, ChangesAboveAColliderAndToItsFieldsAreSynced) {
         {"the box's own size", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->size = {1, 1, 3}; }, 3.5f},
         {"the box's centre", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->center = {0, 0, 1}; }, 5.5f},
         {"the box made a trigger", [] { Find("Base/Mount/Box")->GetComponent<Collider>()->isTrigger = true; }, -1},
+        {"the box moved and its pose read before the step",
+         [] {
+             Transform& t = Find("Base/Mount/Box")->transform();
+             t.SetPosition({0, 0, 8});
+             (void)t.ChangeStamp();
+             (void)t.Position();
+         },
+         7.5f},
+        {"another box moved, then destroyed", [] {
+             Entity* other = Find("Other");
+             other->transform().SetPosition({0, 0, 1});
+             DestroyImmediate(other);
+         },
+         4.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         World w;
         Load(w, R"({"objects": [{"name": "Base", "children": [{"name": "Mount", "children": [
-            {"name": "Box", "position": [0, 0, 5], "components": [{"type": "BoxCollider"}]}]}]}]})");
+            {"name": "Box", "position": [0, 0, 5], "components": [{"type": "BoxCollider"}]}]}]},
+            {"name": "Other", "position": [0, 9, 0], "components": [{"type": "BoxCollider"}]}]})");
         w.Step();
         w.Step();
         c.change();
