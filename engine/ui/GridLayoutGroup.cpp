@@ -30,8 +30,15 @@ const std::vector<std::pair<std::string, GridConstraint>>& EnumNames(GridConstra
     return n;
 }
 
+bool GridLayoutGroup::FieldsChanged() const {
+    return !placed_ || placedEnabled_ != IsActiveAndEnabled() || key_.padding != padding || key_.cellSize != cellSize ||
+           key_.spacing != spacing || key_.startCorner != startCorner || key_.startAxis != startAxis ||
+           key_.childAlignment != childAlignment || key_.constraint != constraint || key_.constraintCount != constraintCount;
+}
+
 void GridLayoutGroup::SetLayout() {
-    if (busy_ || !IsActiveAndEnabled()) return;
+    placedEnabled_ = IsActiveAndEnabled();
+    if (busy_ || !placedEnabled_) return;
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
     busy_ = true;

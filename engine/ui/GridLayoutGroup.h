@@ -40,6 +40,9 @@ public:
     int constraintCount = 2;
 
     void SetLayout();
+    // True until the grid has placed its children, and again once one of its own fields or its
+    // enabled state changed since: the rest of what a placement reads shows in the stamps.
+    bool FieldsChanged() const;
 
     REFLECT(GridLayoutGroup) {
         c.FIELD(padding).FIELD(cellSize).FIELD(spacing).FIELD(startCorner).FIELD(startAxis).FIELD(childAlignment)
@@ -61,7 +64,7 @@ private:
         bool operator==(const Key&) const = default;
     };
     Key key_{};
-    bool placed_ = false;
+    bool placed_ = false, placedEnabled_ = false;
     bool busy_ = false;
     std::vector<RectTransform*> items_;  // kept between calls: every child's placement asks
 };

@@ -100,15 +100,15 @@ BaseRaycaster* GraphicRaycaster::RootRaycaster() {
     return r ? r : this;
 }
 
-// Grids place their children when asked: asked here, a changed grid shows in its children's
-// fields. Then nothing in the tree may have changed since the box was worked out: no pose, no
+// Grids place their children when asked: a grid whose own fields changed is asked here, and
+// shows in its children's fields (any other change to what it reads is in the tree). Then nothing in the tree may have changed since the box was worked out: no pose, no
 // field of a rectangle, no child, component or activation (the subtree's stamp). The box is in
 // the root's own space, so a canvas carried by its parents (the head's) keeps it.
 bool GraphicRaycaster::TreeBoxHolds() {
     for (ObjectHandle h : grids_) {
         auto* g = static_cast<GridLayoutGroup*>(h.Get());
         if (!g) return false;
-        g->SetLayout();
+        if (g->FieldsChanged()) g->SetLayout();
     }
     auto* root = static_cast<Entity*>(treeRoot_.Get());
     return root && root->transform().SubtreeStamp() == subtreeStamp_;
