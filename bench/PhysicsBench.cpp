@@ -70,14 +70,14 @@ void BM_FixedStep1kBodiesThrough200Triggers(benchmark::State& state) {
         Entity* e = w.CreateEntity("Zone");
         e->transform().SetPosition({float(i % 20) * 5.0f, 0, float(i / 20) * 5.0f});
         auto* b = e->AddComponent<BoxCollider>();
-        b->size = {2, 2, 2};
-        b->isTrigger = true;
+        b->SetSize({2, 2, 2});
+        b->SetTrigger(true);
     }
     std::vector<Transform*> movers;
     for (int i = 0; i < 1000; ++i) {
         Entity* e = w.CreateEntity("Mover");
         e->transform().SetPosition({float(i % 100) * 1.0f, 0, float(i / 100) * 5.0f});
-        e->AddComponent<SphereCollider>()->radius = 0.3f;
+        e->AddComponent<SphereCollider>()->SetRadius(0.3f);
         e->AddComponent<Rigidbody>()->isKinematic = true;
         movers.push_back(&e->transform());
     }
@@ -168,7 +168,7 @@ void BM_Frame4kCollidersInOnePlace(benchmark::State& state) {
     for (int i = 0; i < 4000; ++i) {
         Entity* e = w.CreateEntity("Box");
         e->transform().SetPosition({float(i % 3) * 0.1f, 0, 0});
-        e->AddComponent<BoxCollider>()->isTrigger = state.range(0) != 0;
+        e->AddComponent<BoxCollider>()->SetTrigger(state.range(0) != 0);
     }
     w.Step();
     for (auto _ : state) w.Step();

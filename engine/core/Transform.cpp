@@ -62,6 +62,7 @@ void Transform::Unwatch() {
 }
 
 void Transform::NoteChange() {
+    if (watches_ && journalIndex_ < 0) Journal();  // a watcher reads what was set here
     const uint64_t s = ++lastStamp;
     for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = s;
 }

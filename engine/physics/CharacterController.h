@@ -30,6 +30,7 @@ public:
 
     void Describe(detail::ShapeDesc& out) const override;
     uint64_t FieldStamp() const override;
+    bool ReadsPlainFields() const override { return true; }
 
     REFLECT(CharacterController) {
         c.Base<Collider>()

@@ -170,38 +170,38 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 // --- shapes ----------------------------------------------------------------------------------
 
-uint64_t Collider::FieldStamp() const { return Digest()(isTrigger).h; }
-uint64_t BoxCollider::FieldStamp() const { return Digest()(isTrigger)(center)(size).h; }
-uint64_t SphereCollider::FieldStamp() const { return Digest()(isTrigger)(center)(radius).h; }
-uint64_t CapsuleCollider::FieldStamp() const { return Digest()(isTrigger)(center)(radius)(height)(direction).h; }
+uint64_t Collider::FieldStamp() const { return Digest()(isTrigger_).h; }
+uint64_t BoxCollider::FieldStamp() const { return Digest()(isTrigger_)(center_)(size_).h; }
+uint64_t SphereCollider::FieldStamp() const { return Digest()(isTrigger_)(center_)(radius_).h; }
+uint64_t CapsuleCollider::FieldStamp() const { return Digest()(isTrigger_)(center_)(radius_)(height_)(direction_).h; }
 uint64_t MeshCollider::FieldStamp() const {
     const Mesh* m = sharedMesh.get();
-    return Digest()(isTrigger)(convex)(uint64_t(reinterpret_cast<uintptr_t>(m)))(m ? m->Version() : uint64_t(0)).h;
+    return Digest()(isTrigger_)(convex)(uint64_t(reinterpret_cast<uintptr_t>(m)))(m ? m->Version() : uint64_t(0)).h;
 }
 
 void BoxCollider::Describe(ShapeDesc& d) const {
     d.kind = ShapeKind::Box;
-    d.position = transform().TransformPoint(center);
+    d.position = transform().TransformPoint(center_);
     d.rotation = transform().Rotation();
-    d.halfExtents = Abs(Vector3::Scale(size, transform().LossyScale())) * 0.5f;
+    d.halfExtents = Abs(Vector3::Scale(size_, transform().LossyScale())) * 0.5f;
 }
 
 void SphereCollider::Describe(ShapeDesc& d) const {
     d.kind = ShapeKind::Sphere;
-    d.position = transform().TransformPoint(center);
+    d.position = transform().TransformPoint(center_);
     d.rotation = transform().Rotation();
-    d.radius = std::fabs(radius) * MaxOf(Abs(transform().LossyScale()));
+    d.radius = std::fabs(radius_) * MaxOf(Abs(transform().LossyScale()));
 }
 
 void CapsuleCollider::Describe(ShapeDesc& d) const {
     d.kind = ShapeKind::Capsule;
-    d.position = transform().TransformPoint(center);
+    d.position = transform().TransformPoint(center_);
     d.rotation = transform().Rotation();
-    d.axis = direction >= 0 && direction <= 2 ? direction : 1;
+    d.axis = direction_ >= 0 && direction_ <= 2 ? direction_ : 1;
     Vector3 s = Abs(transform().LossyScale());
     float across = d.axis == 0 ? std::max(s.y, s.z) : d.axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
-    d.radius = std::fabs(radius) * across;
-    d.halfHeight = std::max(0.0f, std::fabs(height) * s[d.axis] * 0.5f - d.radius);
+    d.radius = std::fabs(radius_) * across;
+    d.halfHeight = std::max(0.0f, std::fabs(height_) * s[d.axis] * 0.5f - d.radius);
 }
 
 void MeshCollider::Describe(ShapeDesc& d) const {

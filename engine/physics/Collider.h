@@ -22,7 +22,10 @@ class PhysicsWorld;
 // A collider takes part while it is enabled and its object active.
 class Collider : public Behaviour {
 public:
-    bool isTrigger = false;
+    // Shape fields are set through setters, so that the physics step hears of the change
+    // instead of reading every collider's fields each step.
+    bool IsTrigger() const { return isTrigger_; }
+    void SetTrigger(bool on) { SetShapeField(isTrigger_, on); }
 
     // World-space box around the shape (the object's position when the shape is empty).
     Bounds WorldBounds() const;
@@ -40,13 +43,16 @@ public:
     void OnDisable();
     ~Collider() override;
 
-    REFLECT(Collider) { c.FIELD(isTrigger); }
+    REFLECT(Collider) { c.Property("isTrigger", &Self::IsTrigger, &Self::SetTrigger); }
 
     // The shape as it would be built now, from the fields and the transform.
     virtual void Describe(detail::ShapeDesc& out) const = 0;
     // A digest of the fields the shape is built from: the step re-reads a collider whose digest
     // or transform changed, and no other.
     virtual uint64_t FieldStamp() const;
+    // Kinds whose shape also hangs on plain fields or data of their own (a mesh, a
+    // controller's size) have their digest read each step.
+    virtual bool ReadsPlainFields() const { return false; }
     detail::ColliderState* PhysicsState() const { return phys_; }
     // Physics steps run since the collider joined the world (0 until the first, and while it is
     // out of it): a contact in its first step found it where it appeared, not where it moved.
@@ -54,37 +60,76 @@ public:
 
 protected:
     friend class PhysicsWorld;
+    template <class T>
+    void SetShapeField(T& field, const T& v) {
+        if (field == v) return;
+        field = v;
+        transform().NoteChange();
+    }
     detail::ColliderState* phys_ = nullptr;
+    bool isTrigger_ = false;
 };
 
 class BoxCollider : public Collider {
 public:
     uint64_t FieldStamp() const override;
-    Vector3 center;
-    Vector3 size{1, 1, 1};
+    Vector3 Center() const { return center_; }
+    void SetCenter(Vector3 v) { SetShapeField(center_, v); }
+    Vector3 Size() const { return size_; }
+    void SetSize(Vector3 v) { SetShapeField(size_, v); }
     void Describe(detail::ShapeDesc& out) const override;
-    REFLECT(BoxCollider) { c.Base<Collider>().FIELD(center).FIELD(size); }
+    REFLECT(BoxCollider) {
+        c.Base<Collider>().Property("center", &Self::Center, &Self::SetCenter).Property("size", &Self::Size, &Self::SetSize);
+    }
+
+private:
+    Vector3 center_;
+    Vector3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
 public:
     uint64_t FieldStamp() const override;
-    Vector3 center;
-    float radius = 0.5f;
+    Vector3 Center() const { return center_; }
+    void SetCenter(Vector3 v) { SetShapeField(center_, v); }
+    float Radius() const { return radius_; }
+    void SetRadius(float r) { SetShapeField(radius_, r); }
     void Describe(detail::ShapeDesc& out) const override;
-    REFLECT(SphereCollider) { c.Base<Collider>().FIELD(center).FIELD(radius); }
+    REFLECT(SphereCollider) {
+        c.Base<Collider>().Property("center", &Self::Center, &Self::SetCenter).Property("radius", &Self::Radius, &Self::SetRadius);
+    }
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
 };
 
 // Upright along `direction` (0 = X, 1 = Y, 2 = Z); height includes the two caps.
 class CapsuleCollider : public Collider {
 public:
     uint64_t FieldStamp() const override;
-    Vector3 center;
-    float radius = 0.5f;
-    float height = 2;
-    int direction = 1;
+    Vector3 Center() const { return center_; }
+    void SetCenter(Vector3 v) { SetShapeField(center_, v); }
+    float Radius() const { return radius_; }
+    void SetRadius(float r) { SetShapeField(radius_, r); }
+    float Height() const { return height_; }
+    void SetHeight(float h) { SetShapeField(height_, h); }
+    int Direction() const { return direction_; }
+    void SetDirection(int d) { SetShapeField(direction_, d); }
     void Describe(detail::ShapeDesc& out) const override;
-    REFLECT(CapsuleCollider) { c.Base<Collider>().FIELD(center).FIELD(radius).FIELD(height).FIELD(direction); }
+    REFLECT(CapsuleCollider) {
+        c.Base<Collider>()
+            .Property("center", &Self::Center, &Self::SetCenter)
+            .Property("radius", &Self::Radius, &Self::SetRadius)
+            .Property("height", &Self::Height, &Self::SetHeight)
+            .Property("direction", &Self::Direction, &Self::SetDirection);
+    }
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
+    float height_ = 2;
+    int direction_ = 1;
 };
 
 // Triangles of a mesh, or their convex hull. A non-convex mesh cannot move as part of a
@@ -92,6 +137,7 @@ public:
 class MeshCollider : public Collider {
 public:
     uint64_t FieldStamp() const override;
+    bool ReadsPlainFields() const override { return true; }
     std::shared_ptr<Mesh> sharedMesh;
     bool convex = false;
     // Swaps the mesh now (changes to the field or the mesh are also picked up each step).

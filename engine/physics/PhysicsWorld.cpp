@@ -239,6 +239,7 @@ void PhysicsWorld::Shutdown() {
     staticTree_->Clear();
     movingTree_->Clear();
     moving_.clear();
+    polled_.clear();
     for (ColliderState* s : colliders_) delete s;
     for (BodyState* b : bodies_) delete b;
     colliders_.clear();
@@ -295,11 +296,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
     s->owner = &c;
     s->world = this;
     s->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
-    s->trigger = c.isTrigger && !s->controller;
+    s->trigger = c.IsTrigger() && !s->controller;
     s->parent = c.transform().Parent();
     s->joinedStep = steps_;
     c.phys_ = s;
     PutIn(colliders_, s, &ColliderState::index);
+    if (c.ReadsPlainFields()) PutIn(polled_, s, &ColliderState::polledIndex);
     c.transform().Watch();
     Read(*s);
     Attach(*s);
@@ -388,6 +390,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!s) return;
     Detach(*s);
     TakeOut(colliders_, s, &ColliderState::index);
+    TakeOut(polled_, s, &ColliderState::polledIndex);
     c.transform().Unwatch();
     c.phys_ = nullptr;
     delete s;
@@ -401,6 +404,7 @@ void PhysicsWorld::ForgetCollider(Collider& c) {
         if (auto it = pairs_.find(k); it != pairs_.end()) ErasePair(it);
     Detach(*s);
     TakeOut(colliders_, s, &ColliderState::index);
+    TakeOut(polled_, s, &ColliderState::polledIndex);
     c.transform().Unwatch();
     c.phys_ = nullptr;
     delete s;
@@ -595,7 +599,7 @@ bool PhysicsWorld::SyncOne(ColliderState& s) {
     c.transform().LocalToWorldMatrix();
     s.seenStamp = c.transform().ChangeStamp();
     s.seenFields = c.FieldStamp();
-    bool wantTrigger = c.isTrigger && !s.controller;
+    bool wantTrigger = c.IsTrigger() && !s.controller;
     Transform* parent = c.transform().Parent();
     if (wantTrigger != s.trigger || parent != s.parent) {
         if (wantTrigger != s.trigger) EndPairsOf(c);
@@ -713,26 +717,26 @@ void PhysicsWorld::Push(float dt, bool stepping) {
             b.stepVelocity = FromBt(v);
         }
     }
-    // only colliders whose transform moved (the world lists the watched transforms that moved,
-    // so still ones are not looked at) or whose fields changed (plain fields: their digest is
-    // read); a handler that removes colliders moves the last one into the freed place, which
-    // is then visited
+    // Only colliders whose transform moved or whose shape fields were set: the world lists the
+    // watched transforms so changed, so still ones are not looked at. Kinds with plain fields
+    // have their digest read. A handler run by a sync may remove colliders: they are held by
+    // handle until their turn.
+    syncScratch_.clear();
     if (world_) {
         world_->TakeMoved(movedScratch_);
         for (Transform* t : movedScratch_)
             for (Component* comp : t->entity().Components())
-                if (auto* c = AsKind<Collider>(comp); c && c->phys_ && c->phys_->world == this) c->phys_->moved = true;
+                if (auto* c = AsKind<Collider>(comp); c && c->phys_ && c->phys_->world == this)
+                    syncScratch_.push_back(c->Handle());
+        for (ColliderState* s : polled_)
+            if (s->owner->FieldStamp() != s->seenFields) syncScratch_.push_back(s->owner->Handle());
+    } else {
+        for (ColliderState* s : colliders_)
+            if (s->owner->transform().ChangeStamp() != s->seenStamp || s->owner->FieldStamp() != s->seenFields)
+                syncScratch_.push_back(s->owner->Handle());
     }
-    for (size_t i = 0; i < colliders_.size();) {
-        ColliderState* s = colliders_[i];
-        Collider& c = *s->owner;
-        bool moved = world_ ? s->moved : c.transform().ChangeStamp() != s->seenStamp;
-        if (moved || c.FieldStamp() != s->seenFields) {
-            s->moved = false;
-            SyncOne(*s);
-        }
-        if (i < colliders_.size() && colliders_[i] == s) ++i;
-    }
+    for (ObjectHandle h : syncScratch_)
+        if (auto* c = static_cast<Collider*>(h.Get()); c && c->phys_ && c->phys_->world == this) SyncOne(*c->phys_);
 }
 
 void PhysicsWorld::PrepareTrees() {

@@ -152,7 +152,9 @@ private:
     World* world_ = nullptr;
     std::unique_ptr<detail::BulletWorld> bullet_;
     std::vector<detail::ColliderState*> colliders_;
+    std::vector<detail::ColliderState*> polled_;
     std::vector<Transform*> movedScratch_;  // kept between steps: no allocation per step
+    std::vector<ObjectHandle> syncScratch_;
     std::vector<detail::BodyState*> bodies_;
     std::vector<detail::ColliderState*> moving_;  // moving colliders with an object of their own
     std::unordered_map<uint64_t, Pair> pairs_;

@@ -45,7 +45,7 @@ void WireTransmit(Behaviour& transmit, Ref<Sensor>& cs) {
     cs = transmit.entity().template GetComponentInChildren<Sensor>();
     // A trigger no longer blocks movement but still takes the pointer.
     Ref<Collider> collider = transmit.template GetComponent<Collider>();
-    collider->isTrigger = true;
+    collider->SetTrigger(true);
 }
 
 // Passes the event on only when the sensor asks for it; a broadcast without receiver is fine.

@@ -47,7 +47,7 @@ void JEPClickSensorTransmit::Start() {
     cs = entity().GetComponentInChildren<JEPClickSensor>();
     // A trigger no longer blocks movement but still takes the pointer.
     Ref<Collider> collider = GetComponent<Collider>();
-    collider->isTrigger = true;
+    collider->SetTrigger(true);
 }
 
 void JEPClickSensorTransmit::OnMouseDown() { cs->entity().SendMessage("OnMouseDownEvent"); }

@@ -36,7 +36,7 @@ void OpenWebAddress(std::string& address) {
 
 void MakeOwnBoxTrigger(const Component& c) {
     Ref<BoxCollider> box = c.GetComponent<BoxCollider>();
-    box->isTrigger = true;
+    box->SetTrigger(true);
 }
 
 bool EntryGate::Admit(const Component& self, Collider& other) {

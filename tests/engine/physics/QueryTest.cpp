@@ -2,6 +2,7 @@
 
 #include "PhysicsTestBehaviours.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/SetField.h"
 #include "engine/render/Mesh.h"
 
 using namespace engine;
@@ -153,9 +154,10 @@ TEST(Queries, ChangesAboveAColliderAndToItsFieldsAreSynced) {
          7.5f},
         {"the parent scaled", [] { Find("Mount")->transform().SetLocalScale({1, 1, 3}); }, 13.5f},
         {"the parent turned away", [] { Find("Mount")->transform().SetRotation(Quaternion::Euler(90, 0, 0)); }, -1},
-        {"the box's own size", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->size = {1, 1, 3}; }, 3.5f},
-        {"the box's centre", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->center = {0, 0, 1}; }, 5.5f},
-        {"the box made a trigger", [] { Find("Base/Mount/Box")->GetComponent<Collider>()->isTrigger = true; }, -1},
+        {"the box's own size", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->SetSize({1, 1, 3}); }, 3.5f},
+        {"the box's centre", [] { Find("Base/Mount/Box")->GetComponent<BoxCollider>()->SetCenter({0, 0, 1}); }, 5.5f},
+        {"the box made a trigger", [] { Find("Base/Mount/Box")->GetComponent<Collider>()->SetTrigger(true); }, -1},
+        {"the box made a trigger by name", [] { SetField(*Find("Base/Mount/Box")->GetComponent<Collider>(), "isTrigger", Value(true)); }, -1},
         {"the box moved and its pose read before the step",
          [] {
              Transform& t = Find("Base/Mount/Box")->transform();

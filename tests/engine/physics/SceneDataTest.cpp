@@ -48,10 +48,10 @@ TEST(SceneData, EveryComponentLoadsAndClonesWithItsFields) {
     EXPECT_EQ(ps->shape.shapeType, ParticleSystemShapeType::Sphere);
     EXPECT_FALSE(ps->isPlaying());
     auto* box = e->GetComponent<BoxCollider>();
-    EXPECT_TRUE(box->isTrigger);
-    EXPECT_EQ(box->size, Vector3(2, 2, 2));
-    EXPECT_FLOAT_EQ(e->GetComponent<SphereCollider>()->radius, 0.75f);
-    EXPECT_EQ(e->GetComponent<CapsuleCollider>()->direction, 2);
+    EXPECT_TRUE(box->IsTrigger());
+    EXPECT_EQ(box->Size(), Vector3(2, 2, 2));
+    EXPECT_FLOAT_EQ(e->GetComponent<SphereCollider>()->Radius(), 0.75f);
+    EXPECT_EQ(e->GetComponent<CapsuleCollider>()->Direction(), 2);
     EXPECT_TRUE(e->GetComponent<MeshCollider>()->convex);
     auto* rb = e->GetComponent<Rigidbody>();
     EXPECT_FLOAT_EQ(rb->mass, 5);

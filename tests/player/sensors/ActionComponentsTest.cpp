@@ -274,7 +274,7 @@ TEST_P(ActionComponents, ActsOnItsEventAndRemovesItselfWhenAsked) {
     LogCapture log;
     LoadAndStart(w, SceneFor(c.via, c.component));
     if (c.via == Via::Trigger) {
-        EXPECT_TRUE(Named("Action")->GetComponent<BoxCollider>()->isTrigger);
+        EXPECT_TRUE(Named("Action")->GetComponent<BoxCollider>()->IsTrigger());
     }
     c.afterStart(w);
     Act(w, c.via);
@@ -335,7 +335,7 @@ TEST_F(ClickComponents, ReleaseReachesEveryActionBelowTheClickableButOnlyThrough
     Entity* clickable = Find("Clickable");
     EXPECT_NE(clickable->GetComponent<ClickSensorTransmitCS>(), nullptr);
     EXPECT_EQ(clickable->GetComponent<ClickSensorTransmit>(), nullptr);
-    EXPECT_TRUE(clickable->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_TRUE(clickable->GetComponent<BoxCollider>()->IsTrigger());
     clickable->DispatchHook(Hook::OnMouseUp);
     // Action components answer the message, whichever set their class belongs to.
     EXPECT_FALSE(Named("First")->ActiveSelf());
@@ -408,7 +408,7 @@ TEST_F(TriggerComponents, WithoutABoxColliderTheSetUpStopsWithAnError) {
     LoadAndStart(w, R"({"objects":[{"name":"Action","components":[{"type":"SphereCollider","radius":1},
         {"type":"EasyOnTriggerHideObject","objectToHide":{"ref":1}}]},{"id":1,"name":"Target"}]})");
     EXPECT_EQ(log.Count("MissingReferenceException in Start"), 1);
-    EXPECT_FALSE(Named("Action")->GetComponent<SphereCollider>()->isTrigger);
+    EXPECT_FALSE(Named("Action")->GetComponent<SphereCollider>()->IsTrigger());
 }
 
 TEST_F(TriggerComponents, WithoutAnAudioSourceTheSoundMemberStaysSilent) {
@@ -417,7 +417,7 @@ TEST_F(TriggerComponents, WithoutAnAudioSourceTheSoundMemberStaysSilent) {
     LoadAndStart(w, R"({"objects":[{"name":"Action","components":[{"type":"BoxCollider"},
         {"type":"EasyOnTriggerPlaySound","soundToPlay":"sensors/chime.wav"}]}]})");
     EXPECT_EQ(log.Count("MissingReferenceException in Start"), 1);
-    EXPECT_TRUE(Named("Action")->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_TRUE(Named("Action")->GetComponent<BoxCollider>()->IsTrigger());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(EntryGate, LoadAndQuitVolumesLetBeABodyInsideAsItAppears) {
             Frames(w, 3);
             if (c.start == Start::BodySpawnedInsideLater) {
                 Entity* b = CreateEntity("Late");
-                b->AddComponent<SphereCollider>()->radius = 0.25f;
+                b->AddComponent<SphereCollider>()->SetRadius(0.25f);
                 b->AddComponent<Rigidbody>()->isKinematic = true;
             } else if (c.start == Start::VolumeAroundTheBody) {
                 Named("Volume")->SetActive(true);

@@ -97,7 +97,7 @@ TEST(JEPClickSensor, WiringMakesTheClickableColliderATriggerAndFindsTheSensor) {
     auto* transmit = kiosk->GetComponent<JEPClickSensorTransmit>();
     ASSERT_NE(transmit, nullptr);
     EXPECT_EQ(transmit->cs.Get(), On<JEPClickSensor>("Booth/Kiosk/Sensor"));
-    EXPECT_TRUE(kiosk->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_TRUE(kiosk->GetComponent<BoxCollider>()->IsTrigger());
 }
 
 TEST(JEPClickSensor, TwoSensorsGiveTwoTransmitsThatBothForwardToTheFirst) {

@@ -34,7 +34,7 @@ TEST_F(ParkCorner, LoadsAndWiresWithoutAnyError) {
     for (auto* s : FindObjectsOfType<JEPClickSensor>()) {
         Entity& clickable = s->transform().Parent()->entity();
         EXPECT_NE(clickable.GetComponent<JEPClickSensorTransmit>(), nullptr) << clickable.Path();
-        EXPECT_TRUE(clickable.GetComponent<Collider>()->isTrigger) << clickable.Path();
+        EXPECT_TRUE(clickable.GetComponent<Collider>()->IsTrigger()) << clickable.Path();
     }
     for (auto* s : FindObjectsOfType<ClickSensorCS>())
         EXPECT_NE(s->transform().Parent()->entity().GetComponent<ClickSensorTransmitCS>(), nullptr);
@@ -42,13 +42,13 @@ TEST_F(ParkCorner, LoadsAndWiresWithoutAnyError) {
         EXPECT_NE(s->transform().Parent()->entity().GetComponent<ClickSensorTransmit>(), nullptr);
     // A proximity sensor needs a trigger to sense anything.
     for (auto* s : FindObjectsOfType<JEPProximitySensor>())
-        EXPECT_TRUE(s->GetComponent<Collider>() && s->GetComponent<Collider>()->isTrigger) << s->entity().Path();
+        EXPECT_TRUE(s->GetComponent<Collider>() && s->GetComponent<Collider>()->IsTrigger()) << s->entity().Path();
     // The volumes stay out of the pointer's way.
     for (auto* c : FindObjectsOfType<BoxCollider>()) {
         Entity& e = c->entity();
         const bool clickable = e.GetComponent<JEPClickSensorTransmit>() || e.GetComponent<ClickSensorTransmitCS>() ||
                                e.GetComponent<ClickSensorTransmit>();
-        if (c->isTrigger && !clickable) {
+        if (c->IsTrigger() && !clickable) {
             EXPECT_EQ(e.Layer(), 2) << e.Path();
         }
     }

@@ -179,7 +179,7 @@ class VolumePopups : public Popups, public ::testing::WithParamInterface<const c
 TEST_P(VolumePopups, ShownWhileInsideHiddenByOkayUntilTheNextEntry) {
     Load(VolumePopup(GetParam(), R"("playSound":true,"soundToPlay":"sensors/chime.wav")"));
     auto* source = On<AudioSource>("Popup");
-    EXPECT_TRUE(Find("Popup")->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_TRUE(Find("Popup")->GetComponent<BoxCollider>()->IsTrigger());
     EXPECT_FALSE(source->isPlaying());
     BallIn();
     w.Step();
