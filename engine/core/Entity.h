@@ -83,6 +83,15 @@ private:
     bool awoken_ = false;  // has been active in a live scene at least once
 };
 
+// Sets a field of `owner` that caches over its tree read (a rectangle's, a collider's shape)
+// and tells them (Transform::NoteChange) when the value changes.
+template <class T>
+void SetNoted(Component& owner, T& field, const T& v) {
+    if (field == v) return;
+    field = v;
+    owner.transform().NoteChange();
+}
+
 // The component as a T, or null. Lookups run every frame, so the answer of the cast is
 // kept per registered class instead of asking the runtime each time.
 template <class T>

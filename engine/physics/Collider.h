@@ -25,7 +25,7 @@ public:
     // Shape fields are set through setters, so that the physics step hears of the change
     // instead of reading every collider's fields each step.
     bool IsTrigger() const { return isTrigger_; }
-    void SetTrigger(bool on) { SetShapeField(isTrigger_, on); }
+    void SetTrigger(bool on) { SetNoted(*this, isTrigger_, on); }
 
     // World-space box around the shape (the object's position when the shape is empty).
     Bounds WorldBounds() const;
@@ -60,12 +60,6 @@ public:
 
 protected:
     friend class PhysicsWorld;
-    template <class T>
-    void SetShapeField(T& field, const T& v) {
-        if (field == v) return;
-        field = v;
-        transform().NoteChange();
-    }
     detail::ColliderState* phys_ = nullptr;
     bool isTrigger_ = false;
 };
@@ -74,9 +68,9 @@ class BoxCollider : public Collider {
 public:
     uint64_t FieldStamp() const override;
     Vector3 Center() const { return center_; }
-    void SetCenter(Vector3 v) { SetShapeField(center_, v); }
+    void SetCenter(Vector3 v) { SetNoted(*this, center_, v); }
     Vector3 Size() const { return size_; }
-    void SetSize(Vector3 v) { SetShapeField(size_, v); }
+    void SetSize(Vector3 v) { SetNoted(*this, size_, v); }
     void Describe(detail::ShapeDesc& out) const override;
     REFLECT(BoxCollider) {
         c.Base<Collider>().Property("center", &Self::Center, &Self::SetCenter).Property("size", &Self::Size, &Self::SetSize);
@@ -91,9 +85,9 @@ class SphereCollider : public Collider {
 public:
     uint64_t FieldStamp() const override;
     Vector3 Center() const { return center_; }
-    void SetCenter(Vector3 v) { SetShapeField(center_, v); }
+    void SetCenter(Vector3 v) { SetNoted(*this, center_, v); }
     float Radius() const { return radius_; }
-    void SetRadius(float r) { SetShapeField(radius_, r); }
+    void SetRadius(float r) { SetNoted(*this, radius_, r); }
     void Describe(detail::ShapeDesc& out) const override;
     REFLECT(SphereCollider) {
         c.Base<Collider>().Property("center", &Self::Center, &Self::SetCenter).Property("radius", &Self::Radius, &Self::SetRadius);
@@ -109,13 +103,13 @@ class CapsuleCollider : public Collider {
 public:
     uint64_t FieldStamp() const override;
     Vector3 Center() const { return center_; }
-    void SetCenter(Vector3 v) { SetShapeField(center_, v); }
+    void SetCenter(Vector3 v) { SetNoted(*this, center_, v); }
     float Radius() const { return radius_; }
-    void SetRadius(float r) { SetShapeField(radius_, r); }
+    void SetRadius(float r) { SetNoted(*this, radius_, r); }
     float Height() const { return height_; }
-    void SetHeight(float h) { SetShapeField(height_, h); }
+    void SetHeight(float h) { SetNoted(*this, height_, h); }
     int Direction() const { return direction_; }
-    void SetDirection(int d) { SetShapeField(direction_, d); }
+    void SetDirection(int d) { SetNoted(*this, direction_, d); }
     void Describe(detail::ShapeDesc& out) const override;
     REFLECT(CapsuleCollider) {
         c.Base<Collider>()

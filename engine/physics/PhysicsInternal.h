@@ -72,8 +72,7 @@ struct ColliderState {
     int index = -1;        // in the world's list of colliders
     int movingIndex = -1;  // in its list of moving colliders with an object of their own
     int polledIndex = -1;  // in the list of colliders whose digest is read each step
-    // the transform's change stamp and the field digest when last read
-    uint64_t seenStamp = 0, seenFields = 0;
+    uint64_t seenFields = 0;  // the field digest when last read
     std::vector<uint64_t> pairKeys;  // the contact pairs it takes part in
     int64_t joinedStep = 0;  // the world's step count when it joined: contacts from the next step on
     bool validShape() const { return shape != nullptr; }

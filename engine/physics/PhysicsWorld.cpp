@@ -419,8 +419,6 @@ void PhysicsWorld::ErasePair(std::unordered_map<uint64_t, Pair>::iterator it) {
 void PhysicsWorld::Read(ColliderState& s) {
     Collider& c = *s.owner;
     // a clean transform is marked again by any later change above it
-    c.transform().LocalToWorldMatrix();
-    s.seenStamp = c.transform().ChangeStamp();
     s.seenFields = c.FieldStamp();
     c.Describe(s.desc);
 }
@@ -596,8 +594,6 @@ void PhysicsWorld::ConfigureBody(BodyState& b) {
 
 bool PhysicsWorld::SyncOne(ColliderState& s) {
     Collider& c = *s.owner;
-    c.transform().LocalToWorldMatrix();
-    s.seenStamp = c.transform().ChangeStamp();
     s.seenFields = c.FieldStamp();
     bool wantTrigger = c.IsTrigger() && !s.controller;
     Transform* parent = c.transform().Parent();
@@ -722,19 +718,13 @@ void PhysicsWorld::Push(float dt, bool stepping) {
     // have their digest read. A handler run by a sync may remove colliders: they are held by
     // handle until their turn.
     syncScratch_.clear();
-    if (world_) {
-        world_->TakeMoved(movedScratch_);
-        for (Transform* t : movedScratch_)
-            for (Component* comp : t->entity().Components())
-                if (auto* c = AsKind<Collider>(comp); c && c->phys_ && c->phys_->world == this)
-                    syncScratch_.push_back(c->Handle());
-        for (ColliderState* s : polled_)
-            if (s->owner->FieldStamp() != s->seenFields) syncScratch_.push_back(s->owner->Handle());
-    } else {
-        for (ColliderState* s : colliders_)
-            if (s->owner->transform().ChangeStamp() != s->seenStamp || s->owner->FieldStamp() != s->seenFields)
-                syncScratch_.push_back(s->owner->Handle());
-    }
+    world_->TakeMoved(movedScratch_);
+    for (Transform* t : movedScratch_)
+        for (Component* comp : t->entity().Components())
+            if (auto* c = AsKind<Collider>(comp); c && c->phys_ && c->phys_->world == this)
+                syncScratch_.push_back(c->Handle());
+    for (ColliderState* s : polled_)
+        if (s->owner->FieldStamp() != s->seenFields) syncScratch_.push_back(s->owner->Handle());
     for (ObjectHandle h : syncScratch_)
         if (auto* c = static_cast<Collider*>(h.Get()); c && c->phys_ && c->phys_->world == this) SyncOne(*c->phys_);
 }

@@ -30,10 +30,12 @@ const std::vector<std::pair<std::string, GridConstraint>>& EnumNames(GridConstra
     return n;
 }
 
+GridLayoutGroup::Key GridLayoutGroup::KeyNow(Vector2 size, uint64_t subtree) const {
+    return {padding, cellSize, spacing, size, startCorner, startAxis, childAlignment, constraint, constraintCount, subtree};
+}
+
 bool GridLayoutGroup::FieldsChanged() const {
-    return !placed_ || placedEnabled_ != IsActiveAndEnabled() || key_.padding != padding || key_.cellSize != cellSize ||
-           key_.spacing != spacing || key_.startCorner != startCorner || key_.startAxis != startAxis ||
-           key_.childAlignment != childAlignment || key_.constraint != constraint || key_.constraintCount != constraintCount;
+    return !placed_ || placedEnabled_ != IsActiveAndEnabled() || !(KeyNow(key_.size, key_.subtree) == key_);
 }
 
 void GridLayoutGroup::SetLayout() {
@@ -43,8 +45,7 @@ void GridLayoutGroup::SetLayout() {
     if (!self) return;
     busy_ = true;
     const Vector2 ownSize = self->Size();
-    Key key{padding, cellSize, spacing, ownSize, startCorner, startAxis, childAlignment, constraint, constraintCount,
-            transform().SubtreeStamp()};
+    Key key = KeyNow(ownSize, transform().SubtreeStamp());
     if (placed_ && key == key_) {
         busy_ = false;
         return;

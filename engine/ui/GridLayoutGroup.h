@@ -63,6 +63,7 @@ private:
         uint64_t subtree;
         bool operator==(const Key&) const = default;
     };
+    Key KeyNow(Vector2 size, uint64_t subtree) const;
     Key key_{};
     bool placed_ = false, placedEnabled_ = false;
     bool busy_ = false;

@@ -101,9 +101,10 @@ BaseRaycaster* GraphicRaycaster::RootRaycaster() {
 }
 
 // Grids place their children when asked: a grid whose own fields changed is asked here, and
-// shows in its children's fields (any other change to what it reads is in the tree). Then nothing in the tree may have changed since the box was worked out: no pose, no
-// field of a rectangle, no child, component or activation (the subtree's stamp). The box is in
-// the root's own space, so a canvas carried by its parents (the head's) keeps it.
+// shows in its children's fields (any other change to what it reads is in the tree). Then
+// nothing in the tree may have changed since the box was worked out: no pose, no field of a
+// rectangle, no child, component or activation (the subtree's stamp). The box is in the root's
+// own space, so a canvas carried by its parents (the head's) keeps it.
 bool GraphicRaycaster::TreeBoxHolds() {
     for (ObjectHandle h : grids_) {
         auto* g = static_cast<GridLayoutGroup*>(h.Get());
@@ -162,13 +163,11 @@ bool GraphicRaycaster::RayMeetsTreeBox(Entity& root, const Ray& ray, float reach
 void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult>& results) {
     Canvas* canvas = GetComponent<Canvas>();
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
-    // the event camera as EventCamera() finds it, from the root worked out once: every canvas
-    // of the world is asked on every raycast, most of them to say no
+    // the root worked out once: every canvas of the world is asked on every raycast, most of
+    // them to say no (overlays have no event camera)
     Canvas* root = canvas->RootCanvas();
     const bool world = root->renderMode == RenderMode::WorldSpace;
-    Camera* cam = nullptr;
-    if (world) cam = root->worldCamera ? root->worldCamera.Get() : Camera::Main();
-    else if (root->renderMode == RenderMode::ScreenSpaceCamera) cam = root->worldCamera.Get();
+    Camera* cam = root->EventCamera();
     const Vector2 pos = data.position;
     if (cam && !cam->PixelRect().Contains(pos)) return;  // outside the view this canvas is seen in
     if (!cam && world) return;                          // nothing to look through

@@ -23,15 +23,15 @@ class RectTransform : public Component {
 public:
     // Set through these so that caches over the tree (a raycaster's box) learn of the change.
     Vector2 AnchorMin() const { return anchorMin_; }
-    void SetAnchorMin(Vector2 v) { Set(anchorMin_, v); }
+    void SetAnchorMin(Vector2 v) { SetNoted(*this, anchorMin_, v); }
     Vector2 AnchorMax() const { return anchorMax_; }
-    void SetAnchorMax(Vector2 v) { Set(anchorMax_, v); }
+    void SetAnchorMax(Vector2 v) { SetNoted(*this, anchorMax_, v); }
     Vector2 AnchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(Vector2 v) { Set(anchoredPosition_, v); }
+    void SetAnchoredPosition(Vector2 v) { SetNoted(*this, anchoredPosition_, v); }
     Vector2 SizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(Vector2 v) { Set(sizeDelta_, v); }
+    void SetSizeDelta(Vector2 v) { SetNoted(*this, sizeDelta_, v); }
     Vector2 Pivot() const { return pivot_; }
-    void SetPivot(Vector2 v) { Set(pivot_, v); }
+    void SetPivot(Vector2 v) { SetNoted(*this, pivot_, v); }
 
     // In the object's own space: the lower-left corner is at -pivot * size.
     Rect LocalRect();
@@ -79,11 +79,6 @@ public:
     }
 
 private:
-    void Set(Vector2& field, Vector2 v) {
-        if (field == v) return;
-        field = v;
-        transform().NoteChange();
-    }
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 anchoredPosition_;
