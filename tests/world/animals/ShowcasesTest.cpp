@@ -242,21 +242,17 @@ class Spins : public Showcase, public ::testing::WithParamInterface<SpinCase> {}
 
 TEST_P(Spins, TurnsBySpeedTimesFacingPlusOneOverBias) {
     const SpinCase& k = GetParam();
-    Load(R"({"objects":[{"id":1,"name":"Cam","rotation":[0,)" + std::to_string(k.cameraYaw) +
-         R"(,0]},{"name":"Fig","components":[{"type":"CharacterSpin","sceneCamera":{"ref":1},"bias":)" +
+    Load(R"({"objects":[{"id":1,"name":"Cam"},{"name":"Fig","components":[{"type":"CharacterSpin","sceneCamera":{"ref":1},"bias":)" +
          std::to_string(k.bias) + "}]}]}");
-    // The load's frame already turned it once; measure the next one from where it is.
     ASSERT_NE(Find("Fig"), nullptr);
     Entity& fig = *Find("Fig");
     auto& spin = *fig.GetComponent<CharacterSpin>();
-    Quaternion before = fig.transform().Rotation();
-    float facing = std::abs(Quaternion::Dot(before, Find("Cam")->transform().Rotation()));
+    // The load's frame already turned it; start it square again so facing is exactly 1 or 0.
+    fig.transform().SetRotation(Quaternion::Identity());
+    Find("Cam")->transform().SetEulerAngles(Vector3(0, k.cameraYaw, 0));
     w->Step();
-    float turned = Quaternion::Angle(before, fig.transform().Rotation());
-    float want = 25 * kFrame * (facing + 1 / std::max(k.bias, 0.01f));
-    EXPECT_NEAR(turned, want, 2e-2);
-    // The facing term moves as it turns; the bias term alone sets the scale.
-    EXPECT_NEAR(want / kFrame, k.degreesPerSecond, 25);
+    float turned = Quaternion::Angle(Quaternion::Identity(), fig.transform().Rotation());
+    EXPECT_NEAR(turned, k.degreesPerSecond * kFrame, 1e-3);
     EXPECT_GE(spin.bias, 0.01f);
 }
 
