@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneSteps.h"
 
 namespace testsupport {
 
@@ -29,12 +30,9 @@ protected:
     }
     void Load(const std::string& json) {
         w = std::make_unique<engine::World>();
-        w->Scenes().LoadJsonNow(json, "Test");
-        w->Step();
+        LoadAndStart(*w, json, "Test");
     }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) w->Step();
-    }
+    void Steps(int n) { Frames(*w, n); }
     engine::InputSystem& In() { return w->Get<engine::InputSystem>(); }
     std::unique_ptr<engine::World> w;
 };

@@ -65,9 +65,7 @@ protected:
         // Past the first press gap of the run.
         Frames(30);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
+    void Frames(int n) { testsupport::Frames(w, n); }
     void Press() {
         in.SetTrigger(true);
         in.SetTrigger(false);

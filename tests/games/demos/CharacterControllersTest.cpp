@@ -28,9 +28,7 @@ std::string Rigs(const std::string& active) {
 
 class CharacterControllersTest : public ::testing::Test {
 protected:
-    void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) w.Step(dt);
-    }
+    void Frames(int n, float dt = 1.0f / 60.0f) { testsupport::Frames(w, n, dt); }
     World w;
     LogCapture log;
 };

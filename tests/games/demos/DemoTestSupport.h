@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneSteps.h"
 
 namespace demotest {
 using namespace engine;
@@ -45,9 +46,7 @@ public:
 // Loads a scene from JSON text and runs one frame, so that every Start has run.
 inline Scene* LoadAndStart(World& w, std::string_view json) {
     Heard().clear();
-    Scene* s = w.Scenes().LoadJsonNow(json, "Demo");
-    w.Step();
-    return s;
+    return testsupport::LoadAndStart(w, json, "Demo");
 }
 
 // Active or not, by path from a root or by name.
@@ -57,10 +56,6 @@ inline Entity* Any(std::string_view path) {
     return nullptr;
 }
 
-template <class T>
-T* On(std::string_view path) {
-    Entity* e = Find(path);
-    return e ? e->GetComponent<T>() : nullptr;
-}
+using testsupport::On;
 
 }  // namespace demotest

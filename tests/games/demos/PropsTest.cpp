@@ -23,9 +23,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class PropsTest : public ::testing::Test {
 protected:
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) w.Step(kFrame);
-    }
+    void Frames(int n) { testsupport::Frames(w, n, kFrame); }
     World w;
     LogCapture log;
 };

@@ -57,9 +57,7 @@ protected:
         LoadAndStart(w, json);
         turret = On<ZUB_TurretAction>("Turret");
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) w.Step(kFrame);
-    }
+    void Frames(int n) { testsupport::Frames(w, n, kFrame); }
     Entity& E(std::string_view path) { return *Any(path); }
     ZUB_Zapper& Zapper() { return *Any("Crosshair")->GetComponent<ZUB_Zapper>(); }
     World w;

@@ -50,9 +50,7 @@ protected:
         if (hammer) hammer->hitSE = AudioClip::Create("hit", 800, 1, 8000);
         if (manager) On<AudioSource>("GameManagerWack")->clip = AudioClip::Create("music", 80000, 1, 8000);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
+    void Frames(int n) { testsupport::Frames(w, n); }
     // A touch: down in the next frame, up in the one after; then no touch.
     void Tap() {
         in.Tap({640, 360});

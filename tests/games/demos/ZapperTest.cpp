@@ -57,9 +57,7 @@ protected:
         a = On<ZUB_ZapperAction>("A");
     }
     void Look(float yaw) { Find("Eye")->transform().SetEulerAngles({0, yaw, 0}); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
+    void Frames(int n) { testsupport::Frames(w, n); }
     Entity* Fill() { return &Find("A")->transform().Find("HorizontalFillBar/fill")->entity(); }
     int HeardOf(const char* m) { return Heard()[m]; }
 

@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneSteps.h"
 
 using namespace engine;
 using namespace park;
@@ -43,9 +44,7 @@ struct Yard {
         w.Step();
         w.Step();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
+    void Frames(int n) { testsupport::Frames(w, n); }
     Entity* Crate() {
         for (Entity* e : AllEntities()) if (e->name == "Crate") return e;
         return nullptr;

@@ -9,6 +9,7 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneSteps.h"
 
 namespace sensortest {
 using namespace engine;
@@ -30,15 +31,9 @@ public:
 // Loads a scene from JSON text and runs one frame, so that every Start has run.
 inline Scene* LoadAndStart(World& w, std::string_view json, std::string_view name = "Test") {
     Executed().clear();
-    Scene* s = w.Scenes().LoadJsonNow(json, name);
-    w.Step();
-    return s;
+    return testsupport::LoadAndStart(w, json, name);
 }
 
-template <class T>
-T* On(std::string_view path) {
-    Entity* e = Find(path);
-    return e ? e->GetComponent<T>() : nullptr;
-}
+using testsupport::On;
 
 }  // namespace sensortest
