@@ -75,23 +75,36 @@ std::shared_ptr<Material> Mat(const char* shader, std::function<void(Material&)>
 
 TEST(FrameRecorder, LooksFollowTheShaderAndItsProperties) {
     LogCapture log;
+    auto mask = std::make_shared<Texture2D>(2, 2);
+    auto mode = [](float v) { return [v](Material& m) { m.SetFloat("_Mode", v); }; };
     struct Case {
         const char* what;
         std::shared_ptr<Material> m;
         bool lit, transparent, twoSided;
         int queue;
         bool isDefault;  // drawn as the default material
+        float cutoff;
+        bool premultiplied, selfIllum, masked;
     } cases[] = {
-        {"standard", Mat("Standard"), true, false, false, 2000, false},
-        {"unlit colour", Mat("Unlit/Color"), false, false, false, 2000, false},
-        {"legacy transparent", Mat("Transparent/Diffuse"), true, true, false, 3000, false},
-        {"standard in transparent mode", Mat("Standard", [](Material& m) { m.SetFloat("_Mode", 3); }), true, true, false, 3000, false},
-        {"queue set on the material wins", Mat("Transparent/Diffuse", [](Material& m) { m.renderQueue = 2000; }), true, false, false, 2000, false},
-        {"culling off", Mat("Standard", [](Material& m) { m.SetFloat("_Cull", 0); }), true, false, true, 2000, false},
-        {"particles", Mat("Particles/Additive"), false, true, true, 3000, false},
-        {"unknown shader", Mat("Nothing/Like/This"), true, false, false, 2000, true},
-        {"a texture that failed to load", Mat("Unlit/Texture", [](Material& m) { m.SetTexture("_MainTex", nullptr); }), true, false, false, 2000, true},
-        {"no material", nullptr, true, false, false, 2000, true},
+        {"standard", Mat("Standard"), true, false, false, 2000, false, -1, false, false, false},
+        {"unlit colour", Mat("Unlit/Color"), false, false, false, 2000, false, -1, false, false, false},
+        {"legacy transparent", Mat("Transparent/Diffuse"), true, true, false, 3000, false, -1, false, false, false},
+        {"queue set on the material wins", Mat("Transparent/Diffuse", [](Material& m) { m.renderQueue = 2000; }), true, false, false, 2000, false, -1, false, false, false},
+        {"culling off", Mat("Standard", [](Material& m) { m.SetFloat("_Cull", 0); }), true, false, true, 2000, false, -1, false, false, false},
+        {"particles", Mat("Particles/Additive"), false, true, true, 3000, false, -1, false, false, false},
+        {"unknown shader", Mat("Nothing/Like/This"), true, false, false, 2000, true, -1, false, false, false},
+        {"a texture that failed to load", Mat("Unlit/Texture", [](Material& m) { m.SetTexture("_MainTex", nullptr); }), true, false, false, 2000, true, -1, false, false, false},
+        {"no material", nullptr, true, false, false, 2000, true, -1, false, false, false},
+        {"a cut-out shader with its cut-off", Mat("Unlit/Transparent Cutout", [](Material& m) { m.SetFloat("_Cutoff", 1); }), false, false, false, 2450, false, 1, false, false, false},
+        {"a cut-out shader without one", Mat("Legacy Shaders/Transparent/Cutout/Diffuse"), true, false, false, 2450, false, 0.5f, false, false, false},
+        {"standard opaque mode ignores alpha", Mat("Standard", mode(0)), true, false, false, 2000, false, -1, false, false, false},
+        {"standard cutout mode", Mat("Standard", [](Material& m) { m.SetFloat("_Mode", 1); m.SetFloat("_Cutoff", 0.3f); }), true, false, false, 2450, false, 0.3f, false, false, false},
+        {"standard fade mode", Mat("Standard", mode(2)), true, true, false, 3000, false, -1, false, false, false},
+        {"standard transparent mode", Mat("Standard", mode(3)), true, true, false, 3000, false, -1, true, false, false},
+        {"a legacy transparent shader ignores a leftover mode", Mat("Transparent/Diffuse", mode(0)), true, true, false, 3000, false, -1, false, false, false},
+        {"transparent mode forced into the solid queue", Mat("Standard", [](Material& m) { m.SetFloat("_Mode", 3); m.renderQueue = 2000; }), true, false, false, 2000, false, -1, false, false, false},
+        {"self-illuminated all over", Mat("Self-Illumin/Diffuse"), true, false, false, 2000, false, -1, false, true, false},
+        {"an illumination mask", Mat("Legacy Shaders/Diffuse", [&](Material& m) { m.SetTexture("_Illum", mask); }), true, false, false, 2000, false, -1, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,10 +115,15 @@ TEST(FrameRecorder, LooksFollowTheShaderAndItsProperties) {
         EXPECT_EQ(look.queue, c.queue);
         Color want = c.isDefault ? Color::White() : Color(0.5f, 0.25f, 1, 1);
         EXPECT_FLOAT_EQ(look.color.g, want.g);
+        EXPECT_FLOAT_EQ(look.cutoff, c.cutoff);
+        EXPECT_EQ(look.premultiplied, c.premultiplied);
+        EXPECT_EQ(look.selfIllum, c.selfIllum);
+        EXPECT_EQ(look.illum != nullptr, c.masked);
     }
-    // The unknown shader is named once, however often its material is looked at.
-    FrameRecorder::Look(cases[7].m.get());
+    // The unknown shader is named once, however often its material is looked at; every other shader is known.
+    FrameRecorder::Look(cases[6].m.get());
     EXPECT_EQ(log.Count("Nothing/Like/This"), 1);
+    EXPECT_EQ(log.Count("no shader"), 1);
 }
 
 TEST(FrameRecorder_Culling, RecordsWhatEachCameraSeesInDepthOrder) {
@@ -322,4 +340,42 @@ TEST(FrameRecorder_Skinning, BonesMoveTheirVerticesByWeight) {
     // Fewer bones than bind poses: no posing, the renderer draws its bind pose.
     r->bones.pop_back();
     EXPECT_EQ(rec.Skin(*r), nullptr);
+}
+
+TEST(FrameRecorder_Sky, FlatPicturesAndCubeMapsMakeSkiesOfTheirKind) {
+    auto flat = std::make_shared<Texture2D>(4, 2), other = std::make_shared<Texture2D>(4, 2);
+    auto cube = std::make_shared<Cubemap>(4);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Material> m;
+        SkyLook::Kind first, second;
+        float blend;
+    } cases[] = {
+        {"one flat picture", Mat("Skybox/Fade", [&](Material& m) { m.SetTexture("_Tex", flat); }), SkyLook::Kind::Panorama,
+         SkyLook::Kind::Gradient, 0},
+        {"two flat pictures blended", Mat("Skybox/Blend", [&](Material& m) {
+             m.SetTexture("_Tex", flat);
+             m.SetTexture("_Tex1", other);
+             m.SetFloat("_SkyBlend", 0.25f);
+         }), SkyLook::Kind::Panorama, SkyLook::Kind::Panorama, 0.25f},
+        {"a cube map and a flat picture", Mat("Skybox/Blend", [&](Material& m) {
+             m.SetTexture("_Tex", cube);
+             m.SetTexture("_Tex1", flat);
+             m.SetFloat("_SkyBlend", 2);
+         }), SkyLook::Kind::Cube, SkyLook::Kind::Panorama, 1},
+        {"a picture fading in over the plain sky", Mat("Skybox/Fade", [&](Material& m) {
+             m.SetTexture("_Tex", flat);
+             m.SetFloat("_Blend", 0.5f);
+         }), SkyLook::Kind::Gradient, SkyLook::Kind::Panorama, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float blend = -1;
+        SkyLook second;
+        SkyLook first = FrameRecorder::Sky(c.m.get(), blend, second);
+        EXPECT_EQ(first.kind, c.first);
+        if (c.blend > 0) EXPECT_EQ(second.kind, c.second);
+        EXPECT_FLOAT_EQ(blend, c.blend);
+        if (first.kind == SkyLook::Kind::Panorama) EXPECT_EQ(first.panorama, flat);
+    }
 }

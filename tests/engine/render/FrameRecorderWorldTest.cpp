@@ -149,46 +149,6 @@ TEST(FrameRecorder_StaticBatching, BatchesFollowWhatTheirMembersDo) {
     EXPECT_TRUE(f.passes[0].opaque.empty());
 }
 
-TEST(FrameRecorder, LooksDrawTheNamedMaterialProperties) {
-    LogCapture quiet;
-    auto mat = [](const char* shader, std::function<void(Material&)> set) {
-        auto m = std::make_shared<Material>(shader);
-        set(*m);
-        return m;
-    };
-    auto mask = std::make_shared<Texture2D>(2, 2);
-    struct Case {
-        const char* what;
-        std::shared_ptr<Material> m;
-        int queue;
-        bool transparent;
-        float cutoff;
-        bool premultiplied, selfIllum, masked;
-    } cases[] = {
-        {"a cut-out shader with its cut-off", mat("Unlit/Transparent Cutout", [](Material& m) { m.SetFloat("_Cutoff", 1); }), 2450, false, 1, false, false, false},
-        {"a cut-out shader without one", mat("Legacy Shaders/Transparent/Cutout/Diffuse", [](Material&) {}), 2450, false, 0.5f, false, false, false},
-        {"standard opaque mode ignores alpha", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 0); }), 2000, false, -1, false, false, false},
-        {"standard cutout mode", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 1); m.SetFloat("_Cutoff", 0.3f); }), 2450, false, 0.3f, false, false, false},
-        {"standard fade mode", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 2); }), 3000, true, -1, false, false, false},
-        {"standard transparent mode", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 3); }), 3000, true, -1, true, false, false},
-        {"a legacy transparent shader ignores a leftover mode", mat("Transparent/Diffuse", [](Material& m) { m.SetFloat("_Mode", 0); }), 3000, true, -1, false, false, false},
-        {"transparent mode forced into the solid queue", mat("Standard", [](Material& m) { m.SetFloat("_Mode", 3); m.renderQueue = 2000; }), 2000, false, -1, false, false, false},
-        {"self-illuminated all over", mat("Self-Illumin/Diffuse", [](Material&) {}), 2000, false, -1, false, true, false},
-        {"an illumination mask", mat("Legacy Shaders/Diffuse", [&](Material& m) { m.SetTexture("_Illum", mask); }), 2000, false, -1, false, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SurfaceLook look = FrameRecorder::Look(c.m.get());
-        EXPECT_EQ(look.queue, c.queue);
-        EXPECT_EQ(look.transparent, c.transparent);
-        EXPECT_FLOAT_EQ(look.cutoff, c.cutoff);
-        EXPECT_EQ(look.premultiplied, c.premultiplied);
-        EXPECT_EQ(look.selfIllum, c.selfIllum);
-        EXPECT_EQ(look.illum != nullptr, c.masked);
-    }
-    EXPECT_EQ(quiet.Count("no shader"), 0);
-}
-
 TEST(FrameRecorder_Projectors, ThrowOntoSolidSurfacesInsideTheirFrustum) {
     LogCapture quiet;
     Yard y;
@@ -406,47 +366,4 @@ TEST(FrameRecorder_LensFlare, GlowsOnlyWhileItsSourceIsInView) {
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
     e->transform().SetPosition({30, 0.5f, 10});  // far off to the side
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
-}
-
-TEST(FrameRecorder_Sky, FlatPicturesAndCubeMapsMakeSkiesOfTheirKind) {
-    auto flat = std::make_shared<Texture2D>(4, 2), other = std::make_shared<Texture2D>(4, 2);
-    auto cube = std::make_shared<Cubemap>(4);
-    auto mat = [](const char* shader, std::function<void(Material&)> set) {
-        auto m = std::make_shared<Material>(shader);
-        set(*m);
-        return m;
-    };
-    struct Case {
-        const char* what;
-        std::shared_ptr<Material> m;
-        SkyLook::Kind first, second;
-        float blend;
-    } cases[] = {
-        {"one flat picture", mat("Skybox/Fade", [&](Material& m) { m.SetTexture("_Tex", flat); }), SkyLook::Kind::Panorama,
-         SkyLook::Kind::Gradient, 0},
-        {"two flat pictures blended", mat("Skybox/Blend", [&](Material& m) {
-             m.SetTexture("_Tex", flat);
-             m.SetTexture("_Tex1", other);
-             m.SetFloat("_SkyBlend", 0.25f);
-         }), SkyLook::Kind::Panorama, SkyLook::Kind::Panorama, 0.25f},
-        {"a cube map and a flat picture", mat("Skybox/Blend", [&](Material& m) {
-             m.SetTexture("_Tex", cube);
-             m.SetTexture("_Tex1", flat);
-             m.SetFloat("_SkyBlend", 2);
-         }), SkyLook::Kind::Cube, SkyLook::Kind::Panorama, 1},
-        {"a picture fading in over the plain sky", mat("Skybox/Fade", [&](Material& m) {
-             m.SetTexture("_Tex", flat);
-             m.SetFloat("_Blend", 0.5f);
-         }), SkyLook::Kind::Gradient, SkyLook::Kind::Panorama, 0.5f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        float blend = -1;
-        SkyLook second;
-        SkyLook first = FrameRecorder::Sky(c.m.get(), blend, second);
-        EXPECT_EQ(first.kind, c.first);
-        if (c.blend > 0) EXPECT_EQ(second.kind, c.second);
-        EXPECT_FLOAT_EQ(blend, c.blend);
-        if (first.kind == SkyLook::Kind::Panorama) EXPECT_EQ(first.panorama, flat);
-    }
 }
