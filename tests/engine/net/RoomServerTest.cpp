@@ -22,18 +22,21 @@ RoomServerOptions ParkOptions() {
     return o;
 }
 
-// Two good clients, A (master) with an object, and B; a raw peer plays the misbehaving client.
+// A room on `o` with two good clients, A (master) with a ball that B has seen, and B.
+void OpenTwo(const RoomServerOptions& o, std::unique_ptr<EnetHarness>& h, Peer*& a, Peer*& b, NetId& ball) {
+    h = std::make_unique<EnetHarness>(o);
+    ASSERT_TRUE(h->Started());
+    a = &h->Join("Anna");
+    b = &h->Join("Bert");
+    ASSERT_EQ(b->client->State(), ClientState::Joined);
+    ball = a->client->CreateObject("Ball", {}, {});
+    ASSERT_TRUE(h->PumpUntil([&] { return b->rec.Created(ball); }));
+}
+
+// The two good clients of OpenTwo; a raw peer plays the misbehaving client.
 class RoomServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        h_ = std::make_unique<EnetHarness>(ParkOptions());
-        ASSERT_TRUE(h_->Started());
-        a_ = &h_->Join("Anna");
-        b_ = &h_->Join("Bert");
-        ASSERT_EQ(b_->client->State(), ClientState::Joined);
-        aObj_ = a_->client->CreateObject("Ball", {}, {});
-        ASSERT_TRUE(h_->PumpUntil([&] { return b_->rec.Created(aObj_); }));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenTwo(ParkOptions(), h_, a_, b_, aObj_)); }
     // A raw peer that has joined "Park"; its player id comes back in `self`.
     bool JoinRaw(RawPeer& raw, PlayerId& self) {
         if (!raw.Connect(h_->Server().Port(), *h_)) return false;
@@ -263,18 +266,16 @@ TEST(RoomServerLogFlood, UnreadableDatagramsWriteAFewLinesThenOneSummary) {
     RoomServerOptions o = ParkOptions();
     o.logLinesPerInterval = 5;
     o.logIntervalMs = 300;
-    EnetHarness h(o);
-    ASSERT_TRUE(h.Started());
-    Peer& a = h.Join("Anna");
-    Peer& b = h.Join("Bert");
-    NetId ball = b.client->CreateObject("Ball", {}, {});
-    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.Created(ball); }));
+    std::unique_ptr<EnetHarness> h;
+    Peer *a = nullptr, *b = nullptr;
+    NetId ball = kNoObject;
+    ASSERT_NO_FATAL_FAILURE(OpenTwo(o, h, a, b, ball));
 
     int sock = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(h.Server().Port());
+    to.sin_port = htons(h->Server().Port());
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::vector<uint8_t> junk(5000, 0xAB);
     constexpr int kBursts = 4, kPerBurst = 10;
@@ -282,17 +283,17 @@ TEST(RoomServerLogFlood, UnreadableDatagramsWriteAFewLinesThenOneSummary) {
         for (int i = 0; i < kPerBurst; ++i)
             ASSERT_EQ(sendto(sock, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
                       ssize_t(junk.size()));
-        b.client->SendTransform(ball, {float(burst + 1), 0, 0}, {});
-        ASSERT_TRUE(h.PumpUntil([&] {
-            return !a.rec.transforms.empty() && a.rec.transforms.back().position.x == float(burst + 1);
+        a->client->SendTransform(ball, {float(burst + 1), 0, 0}, {});
+        ASSERT_TRUE(h->PumpUntil([&] {
+            return !b->rec.transforms.empty() && b->rec.transforms.back().position.x == float(burst + 1);
         })) << "moves still arrive between the junk";
     }
     close(sock);
     EXPECT_EQ(log.Count("a datagram could not be read", LogLevel::Error), 5);
-    ASSERT_TRUE(h.PumpUntil([&] { return log.Contains("more unreadable datagrams"); }, 2000));
+    ASSERT_TRUE(h->PumpUntil([&] { return log.Contains("more unreadable datagrams"); }, 2000));
     EXPECT_EQ(log.Count("room server: 35 more unreadable datagrams in 300 ms", LogLevel::Warning), 1);
-    EXPECT_EQ(a.client->State(), ClientState::Joined);
-    EXPECT_EQ(b.client->State(), ClientState::Joined);
+    EXPECT_EQ(a->client->State(), ClientState::Joined);
+    EXPECT_EQ(b->client->State(), ClientState::Joined);
 }
 
 // Over the datagram budget a batch waits for company, but never longer than the hold: with a
@@ -301,16 +302,14 @@ TEST(RoomServerBatching, BatchOverBudgetLeavesOnceItsFirstMoveHasWaitedTheHold) 
     RoomServerOptions o = ParkOptions();
     o.transformDatagramsPerSecond = 1;
     o.transformHoldMs = 20;
-    EnetHarness h(o);
-    ASSERT_TRUE(h.Started());
-    Peer& a = h.Join("Anna");
-    Peer& b = h.Join("Bert");
-    NetId ball = a.client->CreateObject("Ball", {}, {});
-    ASSERT_TRUE(h.PumpUntil([&] { return b.rec.Created(ball); }));
+    std::unique_ptr<EnetHarness> h;
+    Peer *a = nullptr, *b = nullptr;
+    NetId ball = kNoObject;
+    ASSERT_NO_FATAL_FAILURE(OpenTwo(o, h, a, b, ball));
     for (int move = 1; move <= 3; ++move) {
-        a.client->SendTransform(ball, {float(move), 0, 0}, {});
-        ASSERT_TRUE(h.PumpUntil(
-            [&] { return !b.rec.transforms.empty() && b.rec.transforms.back().position.x == float(move); }, 500))
+        a->client->SendTransform(ball, {float(move), 0, 0}, {});
+        ASSERT_TRUE(h->PumpUntil(
+            [&] { return !b->rec.transforms.empty() && b->rec.transforms.back().position.x == float(move); }, 500))
             << "move " << move;
     }
 }
