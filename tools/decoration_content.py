@@ -428,11 +428,9 @@ torches = [torch(0, (-9.6, 2.5, -8), {"type": "Wqd_FlickeringLight", "intensityT
            torch(1, (9.6, 2.5, -8), {"type": "Wqd_LightBounce", "duration": 2}),
            torch(2, (-9.6, 2.5, 8), {"type": "Wqd_LightBounce", "duration": 3}),
            torch(3, (9.6, 2.5, 8), {"type": "Wqd_FlickeringLight", "intensityToReach": 2.5, "speed": 0.3})]
-crystals = [obj("Crystal%d" % i, (x, 1.2, z), shape("Cube", M["Crystal"]) + [
+crystals = [obj("Crystal%d" % i, (x, 4.4, z), shape("Cube", M["Crystal"]) + [
     {"type": "Wqd_RotateableObject", "rotationAxis": 1, "rotationSpeed": 60, "randomSpeed": True}],
     rotation=(45, 0, 45), scale=(0.5, 0.5, 0.5)) for i, (x, z) in enumerate([(-4, -4), (4, 5)])]
-for c in crystals:
-    c["position"][1] = 4.4
 bats = [obj("Bat%d" % i, (x, 3.2, z), [
     {"type": "Wqd_SimpleForwardMovement", "speed_": 1.5},
     {"type": "Wqd_RotateableObject", "rotationAxis": 1, "rotationSpeed": 90, "randomDirection": False}],

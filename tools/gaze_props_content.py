@@ -172,7 +172,7 @@ def common(names):
     return [copy.deepcopy(o) for o in menu_objects() if o["name"] in names]
 
 
-def primitive(name, mesh, pos, scale, material, rot=None, extra=None, collider=False):
+def primitive(name, mesh, pos, scale, material, rot=None, extra=None, collider=False, oid=None):
     obj = {"name": name, "position": pos, "scale": scale, "components": [
         {"type": "MeshFilter", "mesh": f"primitive:{mesh}"},
         {"type": "MeshRenderer", "materials": [f"demos/materials/{material}.mat.json"]}]}
@@ -181,6 +181,8 @@ def primitive(name, mesh, pos, scale, material, rot=None, extra=None, collider=F
     if rot:
         obj["rotation"] = rot
     obj["components"] += extra or []
+    if oid:
+        obj["id"] = oid
     return obj
 
 
@@ -256,8 +258,7 @@ def props_scene():
     dpos, _ = along(-50, 0, 5)
     dpos[1] = 2.55
     objs.append(primitive("SlidingDoor", "Cube", dpos, [1.6, 5.1, 0.2], "Door", rot=[0, -50, 0], collider=True,
-                          extra=[{"type": "ZUB_SlidingDoor"}]))
-    objs[-1]["id"] = door
+                          extra=[{"type": "ZUB_SlidingDoor"}], oid=door))
     pos, rot = along(-33, 0, 3)
     objs.append(button("DoorOpenBtn", pos, rot, "Ouvrir", "OpenDoor", door))
     pos, rot = along(-67, 0, 3)
@@ -343,13 +344,12 @@ def turret_scene():
                                       ("Target2", 2, 0, 16, 2.4)]:
         oid = ids()
         pos, rot = along(yaw, 0, dist, seat_eye)
-        objs.append(button(name, pos, rot, None, "doHit", None, oid, size=(size, size),
+        objs.append(button(name, pos, rot, None, "doHit", None, oid, size=(0.5, 0.5),
                            sprite="demos/sprites/Target.sprite.json",
                            extra={"changeColorOnHover": False, "timeToActivate": 0.5, "waitTime": 0.5},
                            more=[{"type": "ZUB_TargetAction", "hp": hp, "TurretObject": {"ref": turret},
                                   "killSprite": "demos/sprites/TargetKilled.sprite.json"}]))
         objs[-1]["scale"] = [size / 0.5] * 2 + [1]
-        objs[-1]["components"][0]["size"] = [0.5, 0.5, 0.04]
     objs.append(sign("GallerySign", along(0, -12, 12, seat_eye)[0], [-12, 0, 0],
                      "Regardez une cible : 50 points par touche", 0.12))
     objs.append(loader("Retour", 180, 0, 3, "Retour au parc", "Loading_Scene_Retour", ids))

@@ -39,15 +39,18 @@ def rect(pos=(0, 0), size=(100, 30), **more):
     return r
 
 
-def label(text, size=14, name="Label"):
-    return {"name": name, "components": [
+def label(text):
+    return {"name": "Label", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        {"type": "Text", "text": text, "fontSize": size, "alignment": "MiddleCenter"}]}
+        {"type": "Text", "text": text, "fontSize": 14, "alignment": "MiddleCenter"}]}
 
 
-def button(name, text, pos, size, calls, extra=None, oid=None):
+def button(name, text, pos, size, calls, extra=None, oid=None, button_id=None):
+    click = {"type": "Button", "onClick": calls}
+    if button_id is not None:
+        click["id"] = button_id
     b = {"name": name, "components": [rect(pos, size), {"type": "Image", "color": [0.12, 0.18, 0.28, 0.9]},
-                                      {"type": "Button", "onClick": calls}] + (extra or []),
+                                      click] + (extra or []),
          "children": [label(text)]}
     if oid is not None:
         b["id"] = oid
@@ -108,7 +111,7 @@ def scene():
         "components": [rect((0, 0), (600, 400)), {"type": "Canvas", "renderMode": "WorldSpace", "id": 1030},
                        {"type": "GraphicRaycaster"}],
         "children": [
-            button("Help_Button", "Aide", (250, 170), (80, 40), [call(UIS, "Button_Help")], oid=HELPB),
+            button("Help_Button", "Aide", (250, 170), (80, 40), [call(UIS, "Button_Help")], oid=HELPB, button_id=1040),
             {"id": HELPW, "name": "Help_Window", "active": False,
              "components": [rect((0, 20), (420, 260)), {"type": "Image", "color": [0.05, 0.08, 0.15, 0.95]}],
              "children": [
@@ -143,7 +146,6 @@ def scene():
                  {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                  {"type": "Text", "text": "", "fontSize": 12, "alignment": "MiddleCenter"}]}]},
         ]}
-    canvas["children"][0]["components"][2]["id"] = 1040  # the help button's Button
     data = {
         "comment": "Twelve skies, each with its own light, fog and ambient colour, stepped with E and Q or the buttons; the panels come in at start. The will-o'-wisp carries the list: it drifts off and, leaving the play area's trigger, is put back. The last sky's cubemap is rendered from a procedural material by the capture rig. Written by tools/skybox_showcase.py.",
         "render": {"fog": True, "fogMode": "Linear", "fogStartDistance": 15, "fogEndDistance": 120, "ambientMode": "Flat"},

@@ -24,17 +24,13 @@ def mat(rel, rgba):
     return rel.split("assets/", 1)[-1]
 
 
-def box(name, pos, scale, material, extra=None, tag=None, collider=True, rot=None, children=None):
+def box(name, pos, scale, material, tag=None, collider=True):
     o = {"name": name, "position": pos, "scale": scale,
          "components": ([{"type": "BoxCollider"}] if collider else []) +
                        [{"type": "MeshFilter", "mesh": "primitive:Cube"},
-                        {"type": "MeshRenderer", "materials": [material]}] + (extra or [])}
+                        {"type": "MeshRenderer", "materials": [material]}]}
     if tag:
         o["tag"] = tag
-    if rot:
-        o["rotation"] = rot
-    if children:
-        o["children"] = children
     return o
 
 
@@ -47,14 +43,12 @@ def shape(name, mesh, pos, scale, material, rot=None):
     return o
 
 
-def text(name, pos, size, txt, font=14, rid=None, extra=None, active=True):
+def text(name, pos, size, txt, font, rid=None, extra=None):
     o = {"name": name, "components": [{"type": "RectTransform", "anchoredPosition": pos, "sizeDelta": size},
                                       {"type": "Text", "text": txt, "fontSize": font, "alignment": "MiddleCenter"}]
          + (extra or [])}
     if rid is not None:
         o["id"] = rid
-    if not active:
-        o["active"] = False
     return o
 
 

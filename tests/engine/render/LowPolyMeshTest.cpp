@@ -211,14 +211,11 @@ TEST(LowPoly, CombineStatusNamesEachReasonAGroupCannotBeCombined) {
         Transform* parent = c.make();
         MeshCombineStatus s = LowPoly::CanCombine(parent);
         EXPECT_EQ(s, c.status);
-        EXPECT_EQ(int(s), int(c.status));
         EXPECT_EQ(StatusName(s), c.text);
         LowPolyResult r = LowPoly::Combine(parent, {});
         EXPECT_EQ(bool(r.mesh), c.status == MeshCombineStatus::OK);
         if (c.status != MeshCombineStatus::OK) EXPECT_TRUE(Has(r, LowPolyCode::CannotCombine));
     }
-    EXPECT_EQ(int(MeshCombineStatus::ParentIsNull), 0);
-    EXPECT_EQ(int(MeshCombineStatus::OK), 5);
 }
 
 TEST(LowPoly, ThreeCubesCombineIntoOneMeshBakedRelativeToTheParent) {

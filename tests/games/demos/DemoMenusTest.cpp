@@ -213,15 +213,10 @@ TEST_F(DemoMenusTest, MissingPagesAndButtonsAreSkippedWithALine) {
 
 // Frame time equal to the physics step: one fixed step per frame.
 constexpr float kStep = 0.02f;
+// Two seconds less a float 0.02 per step first go below zero on step 101.
+constexpr int kCountdownSteps = 101;
 
 TEST_F(DemoMenusTest, LevelManagerCountsDownPerStepThenLoads) {
-    float left = 2;
-    int expectedSteps = 0;
-    do {
-        left -= kStep;
-        ++expectedSteps;
-    } while (left >= 0);
-    ASSERT_EQ(expectedSteps, 101);
 
     struct Case {
         const char* name;
@@ -246,18 +241,18 @@ TEST_F(DemoMenusTest, LevelManagerCountsDownPerStepThenLoads) {
         EXPECT_TRUE(log.Contains("Chooser"));
         ZUB_LevelManager& lm = *On<ZUB_LevelManager>("Levels");
         int64_t first = w.time.fixedStepCount;
-        for (int step = 0; step < expectedSteps - 1; ++step) {
+        for (int step = 0; step < kCountdownSteps - 1; ++step) {
             for (auto [at, op] : c.choices)
                 if (at == step) Find("Levels")->SendMessage(op);
             w.Step(kStep);
         }
-        ASSERT_EQ(w.time.fixedStepCount - first, expectedSteps - 1);
+        ASSERT_EQ(w.time.fixedStepCount - first, kCountdownSteps - 1);
         EXPECT_FALSE(Find("loadlevelMenu"));
         EXPECT_TRUE(lm.canCheckTime);
         EXPECT_EQ(w.Scenes().ActiveScene()->Name(), "Chooser");
-        EXPECT_EQ(log.Count("Time Until Level Is Loaded: "), expectedSteps - 1);
+        EXPECT_EQ(log.Count("Time Until Level Is Loaded: "), kCountdownSteps - 1);
         w.Step(kStep);
-        EXPECT_EQ(log.Count("Time Until Level Is Loaded: "), expectedSteps);
+        EXPECT_EQ(log.Count("Time Until Level Is Loaded: "), kCountdownSteps);
         if (c.loads) {
             EXPECT_EQ(w.Scenes().ActiveScene()->Name(), c.loads);
         } else {

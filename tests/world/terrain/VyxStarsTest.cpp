@@ -55,12 +55,12 @@ TEST(VyxQuads, FortyThousandQuadsMakeThreeMeshesAndTenThousandGiveTwoModelsBack)
     struct Case {
         int quads;
         std::vector<int> perModel;
-        int pooledMore;  // models that went back to the pool in this step
+        int pooledMore;  // models that went back to the pool in this step (negative: taken from it)
     } cases[] = {
         {40000, {16250, 16250, 7500}, 0},
         {10000, {10000}, 2},
         {16250, {16250}, 0},
-        {16251, {16250, 1}, 0},
+        {16251, {16250, 1}, -1},
         {0, {}, 2},
     };
     for (const Case& c : cases) {
@@ -71,7 +71,7 @@ TEST(VyxQuads, FortyThousandQuadsMakeThreeMeshesAndTenThousandGiveTwoModelsBack)
         q->UpdateMeshesAndModels();
         EXPECT_TRUE(q->updateMeshesAndModelsCalled);
         EXPECT_EQ(QuadsPerModel(*q), c.perModel);
-        EXPECT_EQ(VyxModel::ModelPool().Count() - pooled, c.pooledMore - (c.quads == 16251 ? 1 : 0));
+        EXPECT_EQ(VyxModel::ModelPool().Count() - pooled, c.pooledMore);
         EXPECT_EQ(q->ended, ended + 1);  // also for no quads at all
         for (size_t i = 0; i < q->Models.size(); ++i) {
             VyxModel* m = q->Models[i].Get();
