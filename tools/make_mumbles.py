@@ -12,8 +12,10 @@ import argparse
 import math
 import os
 import random
-import struct
-import wave
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_tones  # noqa: E402
 
 RATE = 8000
 
@@ -93,15 +95,6 @@ def hash_seed(key, variation):
     return h
 
 
-def write(path, samples):
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, v)) * 32767))) for v in samples))
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -112,7 +105,7 @@ def main():
         if key not in MOODS:
             p.error("unknown mood key " + key)
         for n in range(1, 6):
-            write(os.path.join(a.out, "imp_%s-%d.wav" % (key, n)), mumble(key, n))
+            make_tones.write_wav(os.path.join(a.out, "imp_%s-%d.wav" % (key, n)), mumble(key, n), RATE, 1)
 
 
 if __name__ == "__main__":
