@@ -5,31 +5,20 @@ wisp templates, and the scenes StonePortal and Dungeon. Standard library only.
 
     decoration_content.py            writes into content/
 """
-import json
 import math
 import os
-import struct
-import zlib
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CONTENT = os.path.join(ROOT, "content")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_kit import CONTENT, flat, linear, png_bytes, standard_material, write_all, write_bytes  # noqa: E402
+
 files = {}
 pngs = {}
 
 
 def png(path, width, height, pixel):
     """A PNG drawn by pixel(x, y) -> (r, g, b, a) in 0..1, y from the top."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(max(0, min(255, int(round(c * 255)))) for c in pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    pngs[os.path.join("assets", path)] = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-                                         + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    pngs[os.path.join("assets", path)] = png_bytes(width, height, pixel, unit=True)
     return path
 
 
@@ -39,7 +28,7 @@ def asset(path, doc):
 
 
 def mat(name, color, shader="Standard", texture=None, emission=None):
-    doc = {"shader": shader, "colors": {"_Color": color}}
+    doc = standard_material(color, shader)
     if texture:
         doc["textures"] = {"_MainTex": texture}
     if emission:
@@ -141,25 +130,6 @@ M = {
 }
 
 
-def keys(points):
-    return [[round(t, 4), round(v, 4), 0, 0] for t, v in points]
-
-
-def linear(points):
-    out = []
-    for i, (t, v) in enumerate(points):
-        a = points[max(0, i - 1)]
-        b = points[min(len(points) - 1, i + 1)]
-        s_in = (v - a[1]) / (t - a[0]) if t != a[0] else 0
-        s_out = (b[1] - v) / (b[0] - t) if b[0] != t else 0
-        if i == 0:
-            s_in = s_out
-        if i == len(points) - 1:
-            s_out = s_in
-        out.append([round(t, 4), round(v, 4), round(s_in, 5), round(s_out, 5)])
-    return out
-
-
 def clip(name, length, curves, wrap="Loop"):
     return asset("decoration/%s.anim.json" % name, {"name": name, "length": length, "wrapMode": wrap,
                                                      "curves": curves})
@@ -168,18 +138,18 @@ def clip(name, length, curves, wrap="Loop"):
 CLIPS = {
     # The cart runs 3 m either way over 8 s and leans into its run.
     "cart": clip("cart_run", 8.0, [{"path": "", "property": "localPosition.x",
-                                     "keys": keys([(0, -3), (4, 3), (8, -3)])}]),
+                                     "keys": flat((0, -3), (4, 3), (8, -3))}]),
     # The ball bounces 1.5 m high twice a second... slower: once in 1.2 s, drifting left and right.
     "ball": clip("ball_bounce", 2.4, [
         {"path": "", "property": "localPosition.y",
          "keys": [[0, 0.5, 0, 4], [0.6, 2.0, 0, 0], [1.2, 0.5, -4, 4], [1.8, 2.0, 0, 0], [2.4, 0.5, -4, 0]]},
-        {"path": "", "property": "localPosition.x", "keys": linear([(0, 2), (1.2, 4), (2.4, 2)])}]),
+        {"path": "", "property": "localPosition.x", "keys": linear([(0, 2), (1.2, 4), (2.4, 2)], 5)}]),
     "idle": clip("dancer_idle", 1.0, [{"path": "Body", "property": "localPosition.y",
-                                       "keys": keys([(0, 1.0), (0.5, 1.1), (1.0, 1.0)])}]),
+                                       "keys": flat((0, 1.0), (0.5, 1.1), (1.0, 1.0))}]),
     "spin": clip("dancer_spin", 1.5, [{"path": "Body", "property": "localEulerAnglesRaw.y",
-                                       "keys": linear([(0, 0), (1.5, 720)])},
+                                       "keys": linear([(0, 0), (1.5, 720)], 5)},
                                       {"path": "Body", "property": "localPosition.y",
-                                       "keys": keys([(0, 1.0), (0.75, 1.6), (1.5, 1.0)])}], "Once"),
+                                       "keys": flat((0, 1.0), (0.75, 1.6), (1.5, 1.0))}], "Once"),
 }
 asset("decoration/dancer.controller.json", {
     "parameters": [],
@@ -469,17 +439,9 @@ files["templates/Wqd_Wisp.json"] = obj("Wqd_Wisp", tag="Wisp", components=[
 
 
 def write():
-    for rel, doc in files.items():
-        path = os.path.join(CONTENT, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(doc, f, indent=1, ensure_ascii=False)
-            f.write("\n")
+    write_all(files)
     for rel, data in pngs.items():
-        path = os.path.join(CONTENT, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
+        write_bytes(os.path.join(CONTENT, rel), data)
 
 
 if __name__ == "__main__":

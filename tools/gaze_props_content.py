@@ -10,11 +10,11 @@ import copy
 import json
 import math
 import os
-import struct
-import zlib
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CONTENT = os.path.join(ROOT, "content")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_kit import CONTENT, png_bytes, standard_material, write_bytes, write_json  # noqa: E402
+
 ASSETS = os.path.join(CONTENT, "assets", "demos")
 EYE = 1.7
 RIGS = ["NON VR PLAYER", "Player for VR", "VR Player for Durovis Dive", "VR Player for Google Cardboard"]
@@ -24,21 +24,6 @@ SEGMENTS = {
     0: "abcdef", 1: "bc", 2: "abdeg", 3: "abcdg", 4: "bcfg",
     5: "acdfg", 6: "acdefg", 7: "abc", 8: "abcdefg", 9: "abcdfg",
 }
-
-
-def png(path, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def digit_pixel(d):
@@ -89,7 +74,6 @@ def ammo(x, y):
 
 def write_assets():
     tex, spr = os.path.join(ASSETS, "textures"), os.path.join(ASSETS, "sprites")
-    os.makedirs(spr, exist_ok=True)
     pictures = {f"Digit{d}": (16, 24, digit_pixel(d)) for d in range(10)}
     pictures.update({
         "BlockEmpty": (16, 24, lambda x, y: (30, 30, 40, 255)),
@@ -97,18 +81,14 @@ def write_assets():
         "Gun": (32, 32, gun), "Ammo": (32, 32, ammo),
     })
     for name, (w, h, px) in pictures.items():
-        png(os.path.join(tex, name + ".png"), w, h, px)
+        write_bytes(os.path.join(tex, name + ".png"), png_bytes(w, h, px))
         ppu = 100 if name.startswith(("Digit", "Block")) else 64
-        with open(os.path.join(spr, name + ".sprite.json"), "w") as f:
-            json.dump({"texture": f"demos/textures/{name}.png", "pixelsPerUnit": ppu, "pivot": [0.5, 0.5]}, f)
-            f.write("\n")
+        write_json(os.path.join(spr, name + ".sprite.json"),
+                   {"texture": f"demos/textures/{name}.png", "pixelsPerUnit": ppu, "pivot": [0.5, 0.5]}, None)
     mats = {"Metal": [0.45, 0.47, 0.5, 1], "Door": [0.55, 0.35, 0.2, 1], "Lamp": [1, 0.95, 0.7, 1],
             "Panel": [0.12, 0.12, 0.16, 1]}
-    os.makedirs(os.path.join(ASSETS, "materials"), exist_ok=True)
     for name, color in mats.items():
-        with open(os.path.join(ASSETS, "materials", name + ".mat.json"), "w") as f:
-            json.dump({"shader": "Standard", "colors": {"_Color": color}}, f, indent=2)
-            f.write("\n")
+        write_json(os.path.join(ASSETS, "materials", name + ".mat.json"), standard_material(color), 2)
 
 
 class Ids:
@@ -162,14 +142,12 @@ def loader(name, yaw, pitch, dist, text, scene, ids):
                   more=[{"type": "load_level_quon", "sceneFileName": scene}])
 
 
-def menu_objects():
-    with open(os.path.join(CONTENT, "scenes", "GazeDemoMenu.json")) as f:
-        return json.load(f)["objects"]
+MENU = os.path.join(CONTENT, "scenes", "GazeDemoMenu.json")
 
 
-def common(names):
+def common(menu, names):
     """The sun, the ground and the four rigs of GazeDemoMenu."""
-    return [copy.deepcopy(o) for o in menu_objects() if o["name"] in names]
+    return [copy.deepcopy(o) for o in menu["objects"] if o["name"] in names]
 
 
 def primitive(name, mesh, pos, scale, material, rot=None, extra=None, collider=False, oid=None):
@@ -191,9 +169,9 @@ def sign(name, pos, rot, text, size=0.06):
         {"type": "TextMesh", "text": text, "anchor": "MiddleCenter", "alignment": "Center", "characterSize": size}]}
 
 
-def props_scene():
+def props_scene(menu):
     ids = Ids()
-    objs = common(["Sun", "Ground"] + RIGS)
+    objs = common(menu, ["Sun", "Ground"] + RIGS)
     keypad, keys = 200, 201
     # The keypad window: ten keys on a phone grid, five answer blocks above them.
     kx, ky, kz = 0, EYE, 3.2
@@ -306,9 +284,9 @@ def cardboard_rig(objs):
     return walk
 
 
-def turret_scene():
+def turret_scene(menu):
     ids = Ids()
-    objs = common(["Sun", "Ground"] + RIGS)
+    objs = common(menu, ["Sun", "Ground"] + RIGS)
     walk = cardboard_rig(objs)
     turret = 300
     seat = [0, 0, 3.6]
@@ -358,16 +336,11 @@ def turret_scene():
 
 
 def write_scene(name, scene):
-    with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(os.path.join(CONTENT, "scenes", name + ".json"), scene)
 
 
-def add_level_buttons():
+def add_level_buttons(scene):
     """The level menu of GazeDemoMenu gets a gaze button to each new scene, beside its others."""
-    path = os.path.join(CONTENT, "scenes", "GazeDemoMenu.json")
-    with open(path) as f:
-        scene = json.load(f)
     menu = next(o for o in scene["objects"] if o["name"] == "loadlevelMenu")
     have = {c["name"] for c in menu["children"]}
     used = set()
@@ -388,15 +361,16 @@ def add_level_buttons():
                                     ("GazeTurretBtn", -70, "La tourelle", "GazeDemoTurret")]:
         if name not in have:
             menu["children"].append(loader(name, yaw, -20, 3, text, target, ids))
-    with open(path, "w") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
+    write_json(MENU, scene, newline=False)
 
 
 def main():
+    with open(MENU, encoding="utf-8") as f:
+        menu = json.load(f)
     write_assets()
-    add_level_buttons()
-    write_scene("GazeDemoProps", props_scene())
-    write_scene("GazeDemoTurret", turret_scene())
+    add_level_buttons(menu)
+    write_scene("GazeDemoProps", props_scene(menu))
+    write_scene("GazeDemoTurret", turret_scene(menu))
 
 
 if __name__ == "__main__":

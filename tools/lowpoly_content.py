@@ -5,12 +5,13 @@ are made low-poly at start. Standard library only.
 
     lowpoly_content.py            writes into content/
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CONTENT = os.path.join(ROOT, "content")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_kit import CONTENT, standard_material, write_json  # noqa: E402
+
 A = "lowpoly/"
 
 files = {}
@@ -18,7 +19,7 @@ files = {}
 
 def material(name, color, shader="Standard"):
     path = A + "materials/%s.mat.json" % name
-    files["assets/" + path] = {"shader": shader, "colors": {"_Color": list(color)}}
+    files["assets/" + path] = standard_material(list(color), shader)
     return path
 
 
@@ -251,11 +252,7 @@ files["assets/" + A + "anims/ArrowDraw.anim.json"] = {
 
 def write():
     for rel, data in sorted(files.items()):
-        path = os.path.join(CONTENT, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(data, f, indent=1 if rel.startswith("scenes/") else None, ensure_ascii=False)
-            f.write("\n")
+        write_json(os.path.join(CONTENT, rel), data, 1 if rel.startswith("scenes/") else None)
 
 
 if __name__ == "__main__":

@@ -5,30 +5,12 @@ templates and the scenes AnimalShowcase and ParrotShowcase. Standard library onl
 
     rides_content.py            writes into content/
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CONTENT = os.path.join(ROOT, "content")
-
-
-def flat(*pairs):
-    return [[t, v, 0, 0] for t, v in pairs]
-
-
-def linear(points):
-    """Keys through (t, v) points joined by straight lines: each key's tangents are its segments' slopes."""
-    keys = []
-    for i, (t, v) in enumerate(points):
-        slope_in = (v - points[i - 1][1]) / (t - points[i - 1][0]) if i > 0 else 0
-        slope_out = (points[i + 1][1] - v) / (points[i + 1][0] - t) if i + 1 < len(points) else 0
-        if i == 0:
-            slope_in = slope_out
-        if i + 1 == len(points):
-            slope_out = slope_in
-        keys.append([round(t, 4), round(v, 4), round(slope_in, 6), round(slope_out, 6)])
-    return keys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_kit import flat, linear, standard_material, write_all  # noqa: E402
 
 
 def loop_path(corners, period, shift=0.0):
@@ -57,10 +39,6 @@ def hold_at(point, seconds, name):
                        for k, a in enumerate("xyz")]}
 
 
-def mat(color):
-    return {"shader": "Standard", "colors": {"_Color": color}}
-
-
 files = {}
 
 
@@ -78,12 +56,12 @@ def model(mesh, material, position=(0, 0, 0), scale=(1, 1, 1), name="Model", rot
     return o
 
 
-M = {name: asset("rides/materials/%s.mat.json" % name, mat(c)) for name, c in {
+M = {name: asset("rides/materials/%s.mat.json" % name, standard_material(c)) for name, c in {
     "Rail": [0.35, 0.35, 0.4, 1], "Cart": [0.85, 0.15, 0.12, 1], "Boat": [0.2, 0.45, 0.8, 1],
     "Mouse": [0.95, 0.8, 0.15, 1], "Arm": [0.6, 0.6, 0.65, 1], "Gondola": [0.2, 0.7, 0.35, 1],
     "Blimp": [0.9, 0.9, 0.92, 1], "Prop": [0.2, 0.2, 0.22, 1], "Blur": [0.5, 0.5, 0.55, 0.4],
     "Water": [0.15, 0.4, 0.7, 1], "Sign": [0.3, 0.22, 0.15, 1]}.items()}
-A = {name: asset("animals/materials/%s.mat.json" % name, mat(c)) for name, c in {
+A = {name: asset("animals/materials/%s.mat.json" % name, standard_material(c)) for name, c in {
     "Lion": [0.85, 0.6, 0.2, 1], "Giraffe": [0.95, 0.8, 0.35, 1], "Elephant": [0.55, 0.55, 0.6, 1],
     "Crocodile": [0.25, 0.5, 0.2, 1], "Hippo": [0.6, 0.45, 0.55, 1], "Owl": [0.5, 0.35, 0.2, 1],
     "Character": [0.3, 0.3, 0.75, 1], "Button": [0.15, 0.2, 0.35, 1], "Fence": [0.45, 0.3, 0.15, 1],
@@ -465,11 +443,7 @@ files["scenes/ParrotShowcase.json"] = {"objects": parrots}
 
 
 def main():
-    for rel, doc in files.items():
-        path = os.path.join(CONTENT, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(json.dumps(doc, indent=1, ensure_ascii=False) + "\n")
+    write_all(files)
     for i, (field, _) in enumerate(BUTTONS):
         print(field, screen_point(button_position(i)))
 

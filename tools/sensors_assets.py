@@ -13,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_tones  # noqa: E402
+from content_kit import flat  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -32,21 +33,16 @@ TONES = [
 ]
 
 
-def keys(*pairs):
-    # [time, value, inTangent, outTangent] with flat tangents
-    return [[t, v, 0, 0] for t, v in pairs]
-
-
 CLIPS = {
     # The flag on the kiosk swings once.
     "flag_wave.anim.json": {
         "length": 1.0, "wrapMode": "Once",
-        "curves": [{"path": "", "property": "rotation.z", "keys": keys((0, 0), (0.25, 20), (0.75, -20), (1.0, 0))}],
+        "curves": [{"path": "", "property": "rotation.z", "keys": flat((0, 0), (0.25, 20), (0.75, -20), (1.0, 0))}],
     },
     # The drum hops when played.
     "drum_hop.anim.json": {
         "length": 0.5, "wrapMode": "Once",
-        "curves": [{"path": "", "property": "localPosition.y", "keys": keys((0, 0.5), (0.25, 0.9), (0.5, 0.5))}],
+        "curves": [{"path": "", "property": "localPosition.y", "keys": flat((0, 0.5), (0.25, 0.9), (0.5, 0.5))}],
     },
     # A turnstile turns a full turn.
     "turnstile_spin.anim.json": {
@@ -57,21 +53,21 @@ CLIPS = {
     # calls the operation of that name on the pinata's own behaviours).
     "pinata_swing.anim.json": {
         "length": 1.0, "wrapMode": "Once",
-        "curves": [{"path": "", "property": "rotation.x", "keys": keys((0, 0), (0.3, 30), (0.7, -30), (1.0, 0))}],
+        "curves": [{"path": "", "property": "rotation.x", "keys": flat((0, 0), (0.3, 30), (0.7, -30), (1.0, 0))}],
         "events": [{"time": 1.0, "function": "active_action"}],
     },
     # The puppet's states bob a little, each at its own pace.
     "puppet_idle.anim.json": {
         "length": 2.0, "wrapMode": "Loop",
-        "curves": [{"path": "Body", "property": "localPosition.y", "keys": keys((0, 1.0), (1.0, 1.03), (2.0, 1.0))}],
+        "curves": [{"path": "Body", "property": "localPosition.y", "keys": flat((0, 1.0), (1.0, 1.03), (2.0, 1.0))}],
     },
     "puppet_walk.anim.json": {
         "length": 0.8, "wrapMode": "Loop",
-        "curves": [{"path": "Body", "property": "localPosition.y", "keys": keys((0, 1.0), (0.4, 1.1), (0.8, 1.0))}],
+        "curves": [{"path": "Body", "property": "localPosition.y", "keys": flat((0, 1.0), (0.4, 1.1), (0.8, 1.0))}],
     },
     "puppet_run.anim.json": {
         "length": 0.5, "wrapMode": "Loop",
-        "curves": [{"path": "Body", "property": "localPosition.y", "keys": keys((0, 1.0), (0.25, 1.2), (0.5, 1.0))}],
+        "curves": [{"path": "Body", "property": "localPosition.y", "keys": flat((0, 1.0), (0.25, 1.2), (0.5, 1.0))}],
     },
 }
 

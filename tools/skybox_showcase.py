@@ -4,11 +4,11 @@ procedural sky and the cubemap capture rig template. Standard library only.
 
     skybox_showcase.py        writes into content/
 """
-import json
 import os
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CONTENT = os.path.join(ROOT, "content")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_kit import CONTENT, write_json  # noqa: E402
 
 # name, sky top, horizon, ground, light colour, intensity, light rotation, fog, ambient
 SKIES = [
@@ -28,9 +28,7 @@ GENERATED = ("Ciel généré", [0.7, 0.75, 1.0], 0.9, [50, 330, 0], [0.55, 0.5, 
 
 
 def dump(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, indent=2, ensure_ascii=False) + "\n")
+    write_json(path, data, 2)
 
 
 def rect(pos=(0, 0), size=(100, 30), **more):

@@ -4,23 +4,19 @@
     tools/whack_archery_content.py            (from the repository root)
 The sounds come from tools/make_tones.py --list tools/whack_archery_tones.json --out content/assets.
 """
-import json
-import math
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_kit import CONTENT, standard_material, write_json  # noqa: E402
 
 
 def write(rel, doc):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(os.path.join(CONTENT, rel), doc)
 
 
 def mat(rel, rgba):
-    write(rel, {"shader": "Standard", "colors": {"_Color": rgba}})
+    write(rel, standard_material(rgba))
     return rel.split("assets/", 1)[-1]
 
 
