@@ -3,7 +3,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Register.h"
-#include "world/animals/PersonagemControls.h"
 
 namespace park {
 
@@ -49,20 +48,10 @@ void anims_controls::DamageOver() { anim->SetBool("isDamage", false); }
 void OwlController::Fly() { Ref<Animator>(GetComponent<Animator>())->SetBool("isFly", true); }
 void OwlController::Landing() { Ref<Animator>(GetComponent<Animator>())->SetBool("isFly", false); }
 
-void CrocoAnimController::Start() { personagem::Start(*this); }
-void CrocoAnimController::Update() { personagem::Update(*this); }
-void CrocoAnimController::Controle() { personagem::Controle(*this); }
-void CrocoAnimController::MovePersonagem() { personagem::MovePersonagem(*this); }
-void CrocoAnimController::Anima_Personagem() { personagem::Anima_Personagem(*this); }
-
-void Crocodile_Controller::Start() { personagem::Start(*this); }
 void Crocodile_Controller::Update() {
-    personagem::Update(*this);
+    ControladorDePersonagem::Update();
     FocoCamera();
 }
-void Crocodile_Controller::Controle() { personagem::Controle(*this); }
-void Crocodile_Controller::MovePersonagem() { personagem::MovePersonagem(*this); }
-void Crocodile_Controller::Anima_Personagem() { personagem::Anima_Personagem(*this); }
 
 void Crocodile_Controller::FocoCamera() {
     engine::Camera& cam = *camera;

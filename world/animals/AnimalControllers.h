@@ -1,10 +1,11 @@
 #pragma once
 // The animator drivers of the characters and animals: the buttons' character (`control_script`
 // with `anims_controls` on its one-shot clips' end events), the owl, and the crocodile's two
-// third-person controllers, twins of ControladorDePersonagem.
+// third-person controllers built on ControladorDePersonagem.
 #include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
+#include "world/animals/ControladorDePersonagem.h"
 
 namespace park {
 using namespace engine;
@@ -62,53 +63,22 @@ public:
     REFLECT(OwlController) { c.OP(Fly).OP(Landing); }
 };
 
-class CrocoAnimController : public Behaviour {
+// The crocodile of the showcase: the character's controls on another body.
+class CrocoAnimController : public ControladorDePersonagem {
 public:
-    int estado = 0;
-    bool mirando = false;
-    float velocidadeDeGiro = 4;
-    float horizontal = 0;
-    Ref<Animator> animacao;
-    bool bloqueiaControle = false;
-
-    void Start();
-    void Update();
-    void Controle();
-    void MovePersonagem();
-    void Anima_Personagem();
-
-    REFLECT(CrocoAnimController) {
-        c.FIELD(estado).FIELD(mirando).FIELD(velocidadeDeGiro).FIELD(horizontal).FIELD(animacao)
-            .FIELD(bloqueiaControle);
-        c.OP(Controle).OP(MovePersonagem).OP(Anima_Personagem);
-    }
+    REFLECT(CrocoAnimController) { c.Base<ControladorDePersonagem>(); }
 };
 
 // The crocodile that also zooms its camera in while aiming and out again after.
-class Crocodile_Controller : public Behaviour {
+class Crocodile_Controller : public ControladorDePersonagem {
 public:
-    int estado = 0;
-    bool mirando = false;
-    float velocidadeDeGiro = 4;
-    float horizontal = 0;
-    Ref<Animator> animacao;
-    bool bloqueiaControle = false;
     Ref<engine::Camera> camera;
 
-    void Start();
     void Update();
-    void Controle();
-    void MovePersonagem();
-    void Anima_Personagem();
-    bool RetornaMirando() { return mirando; }
     // 65 degrees a second towards 37 while aiming, towards 60 otherwise.
     void FocoCamera();
 
-    REFLECT(Crocodile_Controller) {
-        c.FIELD(estado).FIELD(mirando).FIELD(velocidadeDeGiro).FIELD(horizontal).FIELD(animacao)
-            .FIELD(bloqueiaControle).FIELD(camera);
-        c.OP(Controle).OP(MovePersonagem).OP(Anima_Personagem).OP(RetornaMirando).OP(FocoCamera);
-    }
+    REFLECT(Crocodile_Controller) { c.Base<ControladorDePersonagem>().FIELD(camera).OP(FocoCamera); }
 };
 
 }  // namespace park

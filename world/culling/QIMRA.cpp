@@ -33,7 +33,6 @@ void QIMRA_Camera::Awake() {
     else transparencyLayer = layer;
 }
 
-float QIMRA_Camera::GetCameraFarClipPlane() const { return VR_CAMERA ? VR_CAMERA->farClipPlane : 0; }
 
 void QIMRA_Camera::Start() {
     const int64_t pixels = int64_t(Screen::Width()) * int64_t(Screen::Height());
@@ -84,7 +83,6 @@ void QIMRA_Camera::Update() {
 void QIMRA_Camera::QIMRA_EnableRenderer(Transform* t) {
     for (; t; t = t->Parent()) {
         if (auto* o = t->entity().GetComponent<QIMRA_Object>()) {
-            vo = o;
             o->QIMRA_EnableRenderer();
             return;
         }

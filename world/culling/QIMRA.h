@@ -38,7 +38,6 @@ public:
     std::vector<Vector2> sp;
     int baseOne = 2, baseTwo = 3;
     std::vector<Collider*> ro;
-    Ref<QIMRA_Object> vo;
 
     static inline Ref<QIMRA_Camera> _QIMRA_Camera;
 
@@ -48,8 +47,6 @@ public:
     void Start();
     void Update();
 
-    float GetCameraFarClipPlane() const;
-    int GetTransparentLayer() const { return transparencyLayer; }
     void QIMRA_EnableRenderer(Transform* t);
 
     REFLECT(QIMRA_Camera) {

@@ -70,7 +70,6 @@ void StonePortal_Turbulence::Start() {
 
 void StonePortal_Turbulence::Update() {
     ParticleSystem& system = *particleSys;
-    std::fill(particleArray.begin(), particleArray.end(), Particle{});
     const int n = particleArray.empty() ? 0 : system.GetParticles(particleArray);
     deltaTime = Time::DeltaTime();
     currentOffset += OffsetSpeed * deltaTime;

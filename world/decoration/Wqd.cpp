@@ -36,21 +36,32 @@ void Wqd_Banner_Movement::Awake() {
 }
 
 void Wqd_Banner_Movement::Update() {
+    // The draws depend on the rest positions and the offset only: made again when those change.
+    if (noiseOffset != drawnOffset_ || drawnBase_.size() != baseHeight.size() ||
+        !std::equal(baseHeight.begin(), baseHeight.end(), drawnBase_.begin())) {
+        drawnOffset_ = noiseOffset;
+        drawnBase_.assign(baseHeight.begin(), baseHeight.end());
+        draws_.resize(baseHeight.size());
+        for (size_t i = 0; i < baseHeight.size(); ++i) {
+            const Vector3 b = baseHeight[i];
+            // Fixed per vertex, from a generator of our own: the process-wide one is left as it was.
+            const float sx = b.x + noiseOffset, sz = b.z + noiseOffset;
+            RandomGenerator vertexRandom(int(sx * sx + sz * sz));
+            const float r1 = vertexRandom.Value();
+            const float r2 = vertexRandom.Value();
+            draws_[i] = Vector2(std::cos(r1), std::sin(r2));
+        }
+    }
     const float time = Time::SinceStart();
     vertices.resize(baseHeight.size());
     for (size_t i = 0; i < baseHeight.size(); ++i) {
         const Vector3 b = baseHeight[i];
-        // Fixed per vertex, from a generator of our own: the process-wide one is left as it was.
-        const float sx = b.x + noiseOffset, sz = b.z + noiseOffset;
-        RandomGenerator vertexRandom(int(sx * sx + sz * sz));
-        const float r1 = vertexRandom.Value();
-        const float r2 = vertexRandom.Value();
         const float f = std::sin(time * speed + b.x * waveLength + b.z * waveLength);
-        const float m = std::sin(std::cos(r1) * randomHeight * std::cos(time * randomSpeed * std::sin(r2)));
+        const float m = std::sin(draws_[i].x * randomHeight * std::cos(time * randomSpeed * draws_[i].y));
         vertices[i] = Vector3(b.x, b.y, b.z + f * waveHeight + m);
     }
     Mesh& own = *mesh;
-    own.SetVertices(std::vector<Vector3>(vertices.begin(), vertices.end()));
+    own.SetVertices(vertices);
     own.RecalculateNormals();
 }
 

@@ -37,6 +37,12 @@ public:
         c.FIELD(waveHeight).FIELD(speed).FIELD(waveLength).FIELD(randomHeight).FIELD(randomSpeed).FIELD(noiseOffset)
             .FIELD(baseHeight).FIELD(vertices).FIELD(mesh);
     }
+
+private:
+    // Per vertex, the cosine of its first draw and the sine of its second, and what they were drawn from.
+    std::vector<Vector2> draws_;
+    std::vector<Vector3> drawnBase_;
+    float drawnOffset_ = 0;
 };
 
 // Glides from where it starts to `targePosition` and back, for ever, `duration` seconds a leg.

@@ -121,15 +121,13 @@ void RideTopspin::Update() {
     }
     arme->transform().SetLocalEulerAngles({arm_rot, 0, 0});
     gondel->transform().SetLocalEulerAngles({45 * std::sin(gondel_sin) - arm_rot, 0, 0});
-    gondel_sin += std::fmod(5 * dt, 360.0f);
+    gondel_sin += 5 * dt;
 }
 
 void LoopingVehicles::Find(const Component& ride, const char* rideName, const std::vector<std::string>& names,
                            const std::vector<std::string>& leadIns) {
     for (size_t n = 0; n < names.size(); ++n) {
-        Transform* child = nullptr;
-        for (int i = 0; i < ride.transform().ChildCount(); ++i)
-            if (ride.transform().GetChild(i).entity().name == names[n]) child = &ride.transform().GetChild(i);
+        Transform* child = ride.transform().Find(names[n]);
         Animation* anim = child ? child->entity().GetComponent<Animation>() : nullptr;
         if (!anim) {
             Log::Warningf("{} on {}: no vehicle \"{}\" with an Animation; the others run", rideName,

@@ -36,6 +36,7 @@ void OneDaySystem::Start() {
     activeSunFlare = activeSunflare;
     Transform* t = transform().Find("SunMoonConstellation");
     SunMoonConstellation = t ? &t->entity() : nullptr;
+    if (Transform* s = t ? t->Find("Sun") : nullptr) sun_ = s->entity().GetComponent<Light>();
 }
 
 Routine OneDaySystem::Clock() {
@@ -72,16 +73,17 @@ void OneDaySystem::Update() {
         reportedFlare_ = activeSunFlare;
     }
     if (inRange) reportedFlare_ = -1;
-    Light* sun = nullptr;
-    if (Transform* rig = transform().Find("SunMoonConstellation"))
-        if (Transform* s = rig->Find("Sun")) sun = s->entity().GetComponent<Light>();
+    // The active flare goes to the sun only when some other entry is set: a list of one never
+    // gives it.
+    bool otherSet = false;
     for (size_t i = 0; i < SunFlares.size(); ++i) {
         if (!SunFlares[i]) {
             Log::Error(kNoFlare);
             continue;
         }
-        if (int(i) != activeSunFlare && inRange && sun) sun->flare = SunFlares[size_t(activeSunFlare)];
+        if (int(i) != activeSunFlare) otherSet = true;
     }
+    if (otherSet && inRange && sun_) sun_->flare = SunFlares[size_t(activeSunFlare)];
 }
 
 void OneDaySystem::SkyModuleNext() { activeSkyModule = Next(activeSkyModule, int(SkyModules.size())); }

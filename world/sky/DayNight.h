@@ -67,6 +67,7 @@ public:
 
 private:
     int reportedFlare_ = -1;  // the bad flare index already reported
+    Ref<Light> sun_;          // the "Sun" light of the rig, found at start
 };
 
 class Skymodule : public Behaviour {

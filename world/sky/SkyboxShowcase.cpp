@@ -92,14 +92,8 @@ void YK_Astervane_Demo::UpdateHowToText() {
 }
 
 void YK_Astervane_Demo::Update() {
-    if (Input::GetKeyUp(KeyCode::Q)) {
-        SwitchSkyBox(-1);
-        UpdateDetailsText();
-    }
-    if (Input::GetKeyUp(KeyCode::E)) {
-        SwitchSkyBox(1);
-        UpdateDetailsText();
-    }
+    if (Input::GetKeyUp(KeyCode::Q)) OnPreviousSkybox();
+    if (Input::GetKeyUp(KeyCode::E)) OnNextSkybox();
 }
 
 void YK_Astervane_Demo::OnTriggerExit(Collider& other) {

@@ -10,6 +10,7 @@
 namespace park {
 
 REGISTER(VyxAurora);
+REGISTER(VyxAuroraTexture);
 REGISTER(VyxAuroraMainTex);
 REGISTER(VyxAuroraFadeNear);
 
@@ -105,6 +106,28 @@ void VyxAurora::UpdateMesh() {
 
 void VyxAurora::OnDestroy() { mesh_.reset(); }
 
+// --- VyxAuroraTexture -------------------------------------------------------------------
+
+void VyxAuroraTexture::CheckUpdateCalls() {
+    if (!generatedTexture || !generatedTexture->IsValid()) UpdateTextures();
+    UpdateApply();
+}
+
+void VyxAuroraTexture::Start() {
+    startCalled = true;
+    if (!Aurora) Aurora = GetComponent<VyxAurora>();
+    CheckUpdateCalls();
+}
+
+void VyxAuroraTexture::OnEnable() {
+    if (startCalled) CheckUpdateCalls();
+}
+
+void VyxAuroraTexture::OnDestroy() {
+    if (generatedTexture) generatedTexture->Destroy();
+    generatedTexture.reset();
+}
+
 // --- VyxAuroraMainTex --------------------------------------------------------------------
 
 void VyxAuroraMainTex::UpdateTextures() {
@@ -154,26 +177,6 @@ void VyxAuroraMainTex::UpdateApply() {
     Aurora->UpdateMainTex();
 }
 
-void VyxAuroraMainTex::CheckUpdateCalls() {
-    if (!generatedTexture || !generatedTexture->IsValid()) UpdateTextures();
-    UpdateApply();
-}
-
-void VyxAuroraMainTex::Start() {
-    startCalled = true;
-    if (!Aurora) Aurora = GetComponent<VyxAurora>();
-    CheckUpdateCalls();
-}
-
-void VyxAuroraMainTex::OnEnable() {
-    if (startCalled) CheckUpdateCalls();
-}
-
-void VyxAuroraMainTex::OnDestroy() {
-    if (generatedTexture) generatedTexture->Destroy();
-    generatedTexture.reset();
-}
-
 // --- VyxAuroraFadeNear -------------------------------------------------------------------
 
 void VyxAuroraFadeNear::UpdateTextures() {
@@ -199,26 +202,6 @@ void VyxAuroraFadeNear::UpdateApply() {
     if (!Aurora) return;
     Aurora->FadeNearTex = generatedTexture;
     Aurora->UpdateFadeNearTex();
-}
-
-void VyxAuroraFadeNear::CheckUpdateCalls() {
-    if (!generatedTexture || !generatedTexture->IsValid()) UpdateTextures();
-    UpdateApply();
-}
-
-void VyxAuroraFadeNear::Start() {
-    startCalled = true;
-    if (!Aurora) Aurora = GetComponent<VyxAurora>();
-    CheckUpdateCalls();
-}
-
-void VyxAuroraFadeNear::OnEnable() {
-    if (startCalled) CheckUpdateCalls();
-}
-
-void VyxAuroraFadeNear::OnDestroy() {
-    if (generatedTexture) generatedTexture->Destroy();
-    generatedTexture.reset();
 }
 
 }  // namespace park

@@ -47,10 +47,31 @@ private:
     std::shared_ptr<Mesh> mesh_;
 };
 
-class VyxAuroraMainTex : public Behaviour {
+// One of the aurora's generated textures: made when started and again when it is missing on
+// enable, handed to the aurora (none set: the one on the same object).
+class VyxAuroraTexture : public Behaviour {
 public:
     Ref<VyxAurora> Aurora;
     int Width = 256;
+    std::shared_ptr<Texture2D> generatedTexture;
+    bool startCalled = false;
+
+    const std::shared_ptr<Texture2D>& GeneratedTexture() const { return generatedTexture; }
+    virtual void UpdateTextures() = 0;
+    // Gives the generated texture to the aurora's material.
+    virtual void UpdateApply() = 0;
+    void CheckUpdateCalls();
+    void Start();
+    void OnEnable();
+    void OnDestroy();
+
+    REFLECT(VyxAuroraTexture) {
+        c.FIELD(Aurora).FIELD(Width).OP(UpdateTextures).OP(UpdateApply).OP(CheckUpdateCalls);
+    }
+};
+
+class VyxAuroraMainTex : public VyxAuroraTexture {
+public:
     int Height = 64;
     TextureFormat Format = TextureFormat::ARGB32;
     float NoiseStrength = 0.5f;
@@ -64,22 +85,14 @@ public:
     float MiddlePower = 4;
     VyxEase::Type BottomEase = VyxEase::Exponential;
     float BottomPower = 2;
-    std::shared_ptr<Texture2D> generatedTexture;
-    bool startCalled = false;
 
     static std::vector<float> noisePoints;
 
-    const std::shared_ptr<Texture2D>& GeneratedTexture() const { return generatedTexture; }
-    void UpdateTextures();
-    void UpdateApply();
-    void CheckUpdateCalls();
-    void Start();
-    void OnEnable();
-    void OnDestroy();
+    void UpdateTextures() override;
+    void UpdateApply() override;
 
     REFLECT(VyxAuroraMainTex) {
-        c.FIELD(Aurora)
-            .FIELD(Width)
+        c.Base<VyxAuroraTexture>()
             .FIELD(Height)
             .FIELD(Format)
             .FIELD(NoiseStrength)
@@ -92,41 +105,20 @@ public:
             .FIELD(MiddleEase)
             .FIELD(MiddlePower)
             .FIELD(BottomEase)
-            .FIELD(BottomPower)
-            .OP(UpdateTextures)
-            .OP(UpdateApply)
-            .OP(CheckUpdateCalls);
+            .FIELD(BottomPower);
     }
 };
 
-class VyxAuroraFadeNear : public Behaviour {
+class VyxAuroraFadeNear : public VyxAuroraTexture {
 public:
-    Ref<VyxAurora> Aurora;
-    int Width = 256;
     TextureFormat Format = TextureFormat::ARGB32;
     VyxEase::Type Ease = VyxEase::Smoothstep;
     float Power = 2;
-    std::shared_ptr<Texture2D> generatedTexture;
-    bool startCalled = false;
 
-    const std::shared_ptr<Texture2D>& GeneratedTexture() const { return generatedTexture; }
-    void UpdateTextures();
-    void UpdateApply();
-    void CheckUpdateCalls();
-    void Start();
-    void OnEnable();
-    void OnDestroy();
+    void UpdateTextures() override;
+    void UpdateApply() override;
 
-    REFLECT(VyxAuroraFadeNear) {
-        c.FIELD(Aurora)
-            .FIELD(Width)
-            .FIELD(Format)
-            .FIELD(Ease)
-            .FIELD(Power)
-            .OP(UpdateTextures)
-            .OP(UpdateApply)
-            .OP(CheckUpdateCalls);
-    }
+    REFLECT(VyxAuroraFadeNear) { c.Base<VyxAuroraTexture>().FIELD(Format).FIELD(Ease).FIELD(Power); }
 };
 
 }  // namespace park

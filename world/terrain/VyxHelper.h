@@ -1,12 +1,13 @@
 #pragma once
 // The space-scene package's shared utilities: ease curves, a signed power, Catmull-Rom
 // interpolation, frame-rate independent damping, a stack of saved generator states for
-// reproducible seeded draws, and two creation shortcuts.
+// reproducible seeded draws, and creation shortcuts.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Pool.h"
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "engine/render/Texture.h"
@@ -60,6 +61,18 @@ public:
                                     Quaternion localRotation, Vector3 localScale, bool flag = false);
     // A pooled object taken back into use: renamed, placed at the parent's origin and woken.
     static void ReuseGameObject(Entity& e, const std::string& name, int layer, Transform* parent);
+    // A sleeper from `pool` taken back into use, or else a new object with the `With` components
+    // and a T.
+    template <class T, class... With>
+    static T* TakeOrCreate(ComponentPool<T>& pool, const std::string& name, int layer, Transform* parent) {
+        if (T* t = pool.Take()) {
+            ReuseGameObject(t->entity(), name, layer, parent);
+            return t;
+        }
+        Entity* e = CreateGameObject(name, layer, parent, Vector3::Zero(), Quaternion::Identity(), Vector3::One());
+        (e->AddComponent<With>(), ...);
+        return e->AddComponent<T>();
+    }
 
 private:
     static std::vector<RandomState>& seedStates();

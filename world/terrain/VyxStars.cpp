@@ -28,15 +28,7 @@ ComponentPool<VyxModel>& VyxModel::ModelPool() {
 }
 
 VyxModel* VyxModel::Create(const std::string& name, int layer, Transform* parent) {
-    if (VyxModel* m = ModelPool().Take()) {
-        VyxHelper::ReuseGameObject(m->entity(), name, layer, parent);
-        return m;
-    }
-    Entity* e = VyxHelper::CreateGameObject(name, layer, parent, Vector3::Zero(), Quaternion::Identity(),
-                                            Vector3::One());
-    e->AddComponent<MeshFilter>();
-    e->AddComponent<MeshRenderer>();
-    return e->AddComponent<VyxModel>();
+    return VyxHelper::TakeOrCreate<VyxModel, MeshFilter, MeshRenderer>(ModelPool(), name, layer, parent);
 }
 
 void VyxModel::SetMaterial(const std::shared_ptr<engine::Material>& material) {
@@ -58,6 +50,10 @@ VyxModel* VyxQuads::ModelAt(size_t i) {
     if (i >= Models.size()) Models.resize(i + 1);
     if (!Models[i]) Models[i] = VyxModel::Create(fmt::format("Model {}", i), entity().Layer(), &transform());
     return Models[i].Get();
+}
+
+void VyxQuads::Start() {
+    if (!updateMeshesAndModelsCalled) UpdateMeshesAndModels();
 }
 
 void VyxQuads::UpdateMeshesAndModels() {
@@ -131,36 +127,30 @@ void VyxQuads::WriteQuad(std::vector<Vector3>& v, std::vector<Vector2>& uv, std:
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-namespace {
-void Fill(Mesh& mesh, std::vector<Vector3>&& v, const std::vector<Vector2>& uv, const std::vector<Color>& colors,
-          std::vector<uint32_t>&& idx) {
-    mesh.Clear();
-    mesh.SetVertices(std::move(v));
-    mesh.SetUVs(0, uv);
-    mesh.SetColors(colors);
-    mesh.SetIndices(std::move(idx), 0);
-}
-}  // namespace
-
-// --- VyxCustomStarfield ------------------------------------------------------------------
-
-void VyxCustomStarfield::Start() {
-    if (!updateMeshesAndModelsCalled) UpdateMeshesAndModels();
-}
-
-int VyxCustomStarfield::BeginQuads() { return int(std::min<size_t>(Stars.size(), size_t(1) << 30)); }
-
-void VyxCustomStarfield::BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) {
+void VyxQuads::BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) {
     std::vector<Vector3> v;
     std::vector<Vector2> uv;
     std::vector<Color> colors;
     std::vector<uint32_t> idx;
     v.reserve(size_t(starCount) * 4);
     for (int k = starIndex; k < starIndex + starCount; ++k) {
-        const VyxPointStar& s = Stars[size_t(k)];
-        WriteQuad(v, uv, colors, idx, s.Position, s.Radius, s.Color, Corners(0));
+        Star s = StarAt(k);
+        WriteQuad(v, uv, colors, idx, s.Position, s.Radius, s.Color, Corners(s.Variant));
     }
-    Fill(mesh, std::move(v), uv, colors, std::move(idx));
+    mesh.Clear();
+    mesh.SetVertices(std::move(v));
+    mesh.SetUVs(0, uv);
+    mesh.SetColors(colors);
+    mesh.SetIndices(std::move(idx), 0);
+}
+
+// --- VyxCustomStarfield ------------------------------------------------------------------
+
+int VyxCustomStarfield::BeginQuads() { return int(std::min<size_t>(Stars.size(), size_t(1) << 30)); }
+
+VyxQuads::Star VyxCustomStarfield::StarAt(int index) const {
+    const VyxPointStar& s = Stars[size_t(index)];
+    return {s.Position, s.Radius, s.Color, 0};
 }
 
 // --- VyxSineStarfield --------------------------------------------------------------------
@@ -180,25 +170,7 @@ void VyxSineStarfield::Update() {
     Starfield->UpdateMeshesAndModels();
 }
 
-// --- VyxStaticStar -----------------------------------------------------------------------
-
-void VyxStaticStar::CopyFrom(const VyxStaticStar& other) {
-    Variant = other.Variant;
-    Color = other.Color;
-    Radius = other.Radius;
-    Position = other.Position;
-}
-
-VyxStaticStar& VyxStaticStar::Temp() {
-    static VyxStaticStar temp;
-    return temp;
-}
-
 // --- VyxStaticStarfield ------------------------------------------------------------------
-
-void VyxStaticStarfield::Start() {
-    if (!updateMeshesAndModelsCalled) UpdateMeshesAndModels();
-}
 
 int VyxStaticStarfield::BeginQuads() {
     int n = std::clamp(Count, 0, MaxCount);
@@ -208,30 +180,20 @@ int VyxStaticStarfield::BeginQuads() {
     }
     stars_.resize(size_t(n));
     VyxSeedScope seeded(Seed);
-    VyxStaticStar& t = VyxStaticStar::Temp();
     for (VyxStaticStar& s : stars_) {
-        t.Variant = Random::Range(0, std::max(1, VariantCount));
+        s.Variant = Random::Range(0, std::max(1, VariantCount));
         // From white to a pale blue, the colours of distant suns.
         float k = Random::Value();
-        t.Color = Color(1 - 0.3f * k, 1 - 0.15f * k, 1, 1);
-        t.Radius = Random::Range(StarRadiusMin, StarRadiusMax);
-        t.Position = Random::OnUnitSphere() * Radius;
-        s.CopyFrom(t);
+        s.Color = Color(1 - 0.3f * k, 1 - 0.15f * k, 1, 1);
+        s.Radius = Random::Range(StarRadiusMin, StarRadiusMax);
+        s.Position = Random::OnUnitSphere() * Radius;
     }
     return n;
 }
 
-void VyxStaticStarfield::BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) {
-    std::vector<Vector3> v;
-    std::vector<Vector2> uv;
-    std::vector<Color> colors;
-    std::vector<uint32_t> idx;
-    v.reserve(size_t(starCount) * 4);
-    for (int k = starIndex; k < starIndex + starCount; ++k) {
-        const VyxStaticStar& s = stars_.at(size_t(k));
-        WriteQuad(v, uv, colors, idx, s.Position, s.Radius, s.Color, Corners(s.Variant));
-    }
-    Fill(mesh, std::move(v), uv, colors, std::move(idx));
+VyxQuads::Star VyxStaticStarfield::StarAt(int index) const {
+    const VyxStaticStar& s = stars_.at(size_t(index));
+    return {s.Position, s.Radius, s.Color, s.Variant};
 }
 
 // --- VyxStarSurfaceNoiseGen --------------------------------------------------------------

@@ -35,12 +35,23 @@ public:
     List<Ref<VyxModel>> Models;
     bool updateMeshesAndModelsCalled = false;
 
+    // What one quad shows.
+    struct Star {
+        Vector3 Position;
+        float Radius = 1;
+        engine::Color Color = engine::Color::White();
+        int Variant = 0;
+    };
+
+    void Start();
     void UpdateMeshesAndModels();
 
     // Prepares and returns the number of quads to draw.
     virtual int BeginQuads() = 0;
+    // Star `index` of those BeginQuads counted.
+    virtual Star StarAt(int index) const = 0;
     // Fills `mesh` with `starCount` quads from `starIndex` on.
-    virtual void BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) = 0;
+    void BuildMesh(engine::Mesh& mesh, int starIndex, int starCount);
     // Releases what BeginQuads prepared; called on every way out of the batching.
     virtual void EndQuads() {}
     virtual std::string ShaderName() const = 0;
@@ -77,9 +88,8 @@ struct VyxPointStar {
 class VyxCustomStarfield : public VyxQuads {
 public:
     List<VyxPointStar> Stars;
-    void Start();
     int BeginQuads() override;
-    void BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) override;
+    Star StarAt(int index) const override;
     std::string ShaderName() const override { return "Particles/Vyx Starfield Custom"; }
     REFLECT(VyxCustomStarfield) { c.Base<VyxQuads>().FIELD(Stars); }
 };
@@ -112,9 +122,6 @@ public:
     engine::Color Color = engine::Color::White();
     float Radius = 0;
     Vector3 Position;
-    void CopyFrom(const VyxStaticStar& other);
-    // One scratch instance for the whole process.
-    static VyxStaticStar& Temp();
 };
 
 // `Count` stars on a sphere of `Radius` around the field, drawn once from `Seed`.
@@ -126,9 +133,8 @@ public:
     float Radius = 500;
     float StarRadiusMin = 0.5f;
     float StarRadiusMax = 2;
-    void Start();
     int BeginQuads() override;
-    void BuildMesh(engine::Mesh& mesh, int starIndex, int starCount) override;
+    Star StarAt(int index) const override;
     void EndQuads() override { stars_.clear(); }
     std::string ShaderName() const override { return "Particles/Vyx Starfield Static"; }
     REFLECT(VyxStaticStarfield) {

@@ -47,14 +47,7 @@ bool Inside(const VyxBoundsL& b, int axis, int64_t v) {
 }  // namespace
 
 VyxTerrainFace* VyxTerrainFace::Create(const std::string& name, int layer, Transform* parent) {
-    VyxTerrainFace* f = FacePool().Take();
-    if (!f) {
-        Entity* e = VyxHelper::CreateGameObject(name, layer, parent, Vector3::Zero(), Quaternion::Identity(),
-                                                Vector3::One());
-        return e->AddComponent<VyxTerrainFace>();
-    }
-    VyxHelper::ReuseGameObject(f->entity(), name, layer, parent);
-    return f;
+    return VyxHelper::TakeOrCreate(FacePool(), name, layer, parent);
 }
 
 void VyxTerrainFace::Mark() {

@@ -54,16 +54,7 @@ constexpr int64_t kMaxSide = 46340;
 }  // namespace
 
 VyxTerrainLevel* VyxTerrainLevel::Create(const std::string& name, int layer, Transform* parent) {
-    VyxTerrainLevel* l = LevelPool().Take();
-    if (!l) {
-        Entity* e = VyxHelper::CreateGameObject(name, layer, parent, Vector3::Zero(), Quaternion::Identity(),
-                                                Vector3::One());
-        e->AddComponent<MeshFilter>();
-        e->AddComponent<MeshRenderer>();
-        return e->AddComponent<VyxTerrainLevel>();
-    }
-    VyxHelper::ReuseGameObject(l->entity(), name, layer, parent);
-    return l;
+    return VyxHelper::TakeOrCreate<VyxTerrainLevel, MeshFilter, MeshRenderer>(LevelPool(), name, layer, parent);
 }
 
 int VyxTerrainLevel::Wrap(int64_t x, int64_t y, int64_t size) {

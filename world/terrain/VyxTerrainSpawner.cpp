@@ -13,8 +13,6 @@ REGISTER(VyxTerrainModifier);
 REGISTER(VyxTerrainObject);
 REGISTER(VyxTerrainSpawner);
 
-Ref<VyxTerrainObject> VyxTerrainSpawner::targetPrefab;
-
 // --- VyxTerrainModifier ------------------------------------------------------------------
 
 VyxTerrain* VyxTerrainModifier::Terrain() {
@@ -186,27 +184,17 @@ int64_t VyxTerrainSpawner::LevelHash(VyxTerrainLevel& level) {
     return h;
 }
 
-bool VyxTerrainSpawner::ObjectMatch(VyxTerrainObject* instance) {
-    return instance && instance->Prefab && instance->Prefab.Get() == targetPrefab.Get();
-}
-
 VyxTerrainObject* VyxTerrainSpawner::Spawn(VyxTerrainObject& prefab) {
     if (prefab.Pool) {
-        targetPrefab = &prefab;
-        if (VyxTerrainObject* pooled = VyxTerrainObject::ObjectPool().TakeIf(&VyxTerrainSpawner::ObjectMatch))
-            return pooled;
+        auto ofPrefab = [&prefab](VyxTerrainObject* o) { return o->Prefab.Get() == &prefab; };
+        if (VyxTerrainObject* pooled = VyxTerrainObject::ObjectPool().TakeIf(ofPrefab)) return pooled;
     }
     return Instantiate(prefab, Vector3::Zero(), Quaternion::Identity());
 }
 
 VyxTerrainObject* VyxTerrainSpawner::Despawn(VyxTerrainObject* clone) {
     if (!clone || clone->IsDestroying() || clone->entity().IsDestroying()) return nullptr;
-    if (clone->Pool) {
-        VyxTerrainObject::ObjectPool().Put(clone);
-        clone->transform().SetParent(nullptr, false);
-    } else {
-        clone->Despawn();
-    }
+    clone->Despawn();
     return nullptr;
 }
 

@@ -100,7 +100,6 @@ public:
 
     static VyxTerrainObject* Spawn(VyxTerrainObject& prefab);
     static VyxTerrainObject* Despawn(VyxTerrainObject* clone);
-    static bool ObjectMatch(VyxTerrainObject* instance);
     // Both ends of the rectangle included.
     static bool Holds(const VyxRectL& r, int64_t x, int64_t y) {
         return r.minX <= x && x <= r.maxX && r.minY <= y && y <= r.maxY;
@@ -118,7 +117,6 @@ public:
     }
 
 private:
-    static Ref<VyxTerrainObject> targetPrefab;
     bool subscribed_ = false;
     std::vector<std::pair<Ref<VyxTerrainLevel>, int64_t>> hashes_;
 };

@@ -22,17 +22,6 @@ REGISTER(FennickGenerator);
 REGISTER(Fish);
 REGISTER(HeadAnchor);
 
-const std::vector<std::pair<std::string, FOG_TYPE>>& EnumNames(FOG_TYPE) {
-    static const std::vector<std::pair<std::string, FOG_TYPE>> names{
-        {"DesktopFogWithSkyHaze", FOG_TYPE::DesktopFogWithSkyHaze},
-        {"MobileFogWithSkyHaze", FOG_TYPE::MobileFogWithSkyHaze},
-        {"MobileFogOnlyGround", FOG_TYPE::MobileFogOnlyGround},
-        {"DesktopFogPlusWithSkyHaze", FOG_TYPE::DesktopFogPlusWithSkyHaze},
-        {"MobileFogSimple", FOG_TYPE::MobileFogSimple},
-        {"MobileFogBasic", FOG_TYPE::MobileFogBasic}};
-    return names;
-}
-
 void FogControl::Start() {
     RenderSettings::fogColor = Color(0, 1, 0, 1);
     RenderSettings::fog = true;

@@ -16,20 +16,6 @@
 namespace park {
 using namespace engine;
 
-enum class FOG_TYPE {
-    DesktopFogWithSkyHaze = 0,
-    MobileFogWithSkyHaze = 1,
-    MobileFogOnlyGround = 2,
-    DesktopFogPlusWithSkyHaze = 3,
-    MobileFogSimple = 4,
-    MobileFogBasic = 5
-};
-const std::vector<std::pair<std::string, FOG_TYPE>>& EnumNames(FOG_TYPE);
-
-struct FOG_TYPE_Ext {
-    static bool isPlus(FOG_TYPE fogType) { return int(fogType) >= 3 && int(fogType) <= 5; }
-};
-
 // Green fog ending at 30, set once at start.
 class FogControl : public Behaviour {
 public:

@@ -23,26 +23,6 @@ constexpr float kFrame = 1.0f / 60;
 
 class ContentWorld : public testsupport::ContentWorldTest {};
 
-// What the three controllers share, read the same way from each.
-struct Controls {
-    int* estado;
-    bool* mirando;
-    bool* bloqueiaControle;
-};
-
-Controls ControlsOf(Entity& e, const std::string& type) {
-    if (type == "CrocoAnimController") {
-        auto* c = e.GetComponent<CrocoAnimController>();
-        return {&c->estado, &c->mirando, &c->bloqueiaControle};
-    }
-    if (type == "Crocodile_Controller") {
-        auto* c = e.GetComponent<Crocodile_Controller>();
-        return {&c->estado, &c->mirando, &c->bloqueiaControle};
-    }
-    auto* c = e.GetComponent<ControladorDePersonagem>();
-    return {&c->estado, &c->mirando, &c->bloqueiaControle};
-}
-
 struct InputCase {
     const char* name;
     std::function<void(InputSystem&)> before;  // fed and run one frame earlier
@@ -79,18 +59,19 @@ TEST_P(ControllerInputs, EachControllerReadsTheFramesInputAlike) {
          R"("}],"children":[{"name":"Skin","components":[
            {"type":"Animator","runtimeAnimatorController":"sensors/puppet.controller.json"}]}]}]})");
     Entity& beast = *Find("Beast");
-    Controls c = ControlsOf(beast, type);
+    // The three share the character's controls.
+    ControladorDePersonagem& c = *beast.GetComponent<ControladorDePersonagem>();
     k.before(In());
     w->Step();
     if (k.blocked) {
-        *c.bloqueiaControle = true;
-        *c.estado = 2;
+        c.bloqueiaControle = true;
+        c.estado = 2;
     }
     k.now(In());
     Vector3 from = beast.transform().Position();
     w->Step();
-    EXPECT_EQ(*c.estado, k.estado);
-    EXPECT_EQ(*c.mirando, k.mirando);
+    EXPECT_EQ(c.estado, k.estado);
+    EXPECT_EQ(c.mirando, k.mirando);
     Animator& anim = *beast.GetComponentInChildren<Animator>();
     EXPECT_EQ(anim.GetInteger("Estado"), k.estado);
     EXPECT_NEAR(beast.transform().EulerAngles().y, k.yaw, 1e-3);

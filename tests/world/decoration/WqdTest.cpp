@@ -44,22 +44,30 @@ TEST_F(Wqd, BannerOffsetsAreFixedPerVertexAndLeaveTheSharedGeneratorAlone) {
     const RandomState before = Random::GetState();
     for (int i = 0; i < 40; ++i) w.Step();
     EXPECT_EQ(Random::GetState(), before);
-    const float t = w.time.time;
-    for (int i : {0, 17, 60, 120}) {
-        const Vector3 rest = a->baseHeight[i];
-        const float sx = rest.x + 20, sz = rest.z + 20;
-        RandomGenerator g(int(sx * sx + sz * sz));
-        const float r1 = g.Value(), r2 = g.Value();
-        const float f = std::sin(t + rest.x + rest.z);
-        const float m = std::sin(std::cos(r1) * 0.2f * std::cos(t * 5 * std::sin(r2)));
-        const Vector3 now = a->mesh->vertices()[i];
-        EXPECT_FLOAT_EQ(now.x, rest.x);
-        EXPECT_FLOAT_EQ(now.y, rest.y);
-        EXPECT_NEAR(now.z, rest.z + f * 0.1f + m, 1e-5f) << i;
-        // Without a wave the random sway alone is left, the same for both banners.
-        EXPECT_NEAR(b->mesh->vertices()[i].z, rest.z + m, 1e-5f);
-    }
+    auto expectWave = [&](float offset, bool bothBanners) {
+        const float t = w.time.time;
+        for (int i : {0, 17, 60, 120}) {
+            const Vector3 rest = a->baseHeight[i];
+            const float sx = rest.x + offset, sz = rest.z + offset;
+            RandomGenerator g(int(sx * sx + sz * sz));
+            const float r1 = g.Value(), r2 = g.Value();
+            const float f = std::sin(t + rest.x + rest.z);
+            const float m = std::sin(std::cos(r1) * 0.2f * std::cos(t * 5 * std::sin(r2)));
+            const Vector3 now = a->mesh->vertices()[i];
+            EXPECT_FLOAT_EQ(now.x, rest.x);
+            EXPECT_FLOAT_EQ(now.y, rest.y);
+            EXPECT_NEAR(now.z, rest.z + f * 0.1f + m, 1e-5f) << i << " offset " << offset;
+            // Without a wave the random sway alone is left, the same for both banners.
+            if (bothBanners) EXPECT_NEAR(b->mesh->vertices()[i].z, rest.z + m, 1e-5f);
+        }
+    };
+    expectWave(20, true);
     EXPECT_EQ(Find("A")->GetComponent<MeshFilter>()->mesh, a->mesh);
+    // The sway follows a new offset and a moved rest position from the next frame on.
+    a->noiseOffset = 7;
+    a->baseHeight[17].x += 0.5f;
+    w.Step();
+    expectWave(7, false);
 }
 
 TEST_F(Wqd, CameraGlidesThereAndBackLegByLeg) {

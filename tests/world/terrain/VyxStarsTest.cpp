@@ -1,5 +1,5 @@
 // Star fields: batches of at most 16250 quads a mesh, surplus models back to their pool, the
-// sine wave over a hand-made field, the static star record, and the star-surface noise.
+// sine wave over a hand-made field, the seeded static field, and the star-surface noise.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,17 +23,7 @@ public:
         ++begun;
         return Quads;
     }
-    void BuildMesh(Mesh& mesh, int starIndex, int starCount) override {
-        std::vector<Vector3> v;
-        std::vector<Vector2> uv;
-        std::vector<Color> colors;
-        std::vector<uint32_t> idx;
-        for (int k = 0; k < starCount; ++k)
-            WriteQuad(v, uv, colors, idx, Vector3(float(starIndex + k), 0, 0), 1, Color::White(), Corners(0));
-        mesh.Clear();
-        mesh.SetVertices(v);
-        mesh.SetIndices(idx, 0);
-    }
+    Star StarAt(int index) const override { return {Vector3(float(index), 0, 0), 1, Color::White(), 0}; }
     void EndQuads() override { ++ended; }
     std::string ShaderName() const override { return "Test/Quads"; }
     REFLECT(CountedQuads) { c.Base<VyxQuads>(); }
@@ -137,22 +127,6 @@ TEST(VyxSineStarfield, StarsLieAlongTheForwardAxisWithHeightsAlongTheWave) {
     w.Step();
     EXPECT_NEAR(wave->Angle, angle + 5 * Time::DeltaTime(), 1e-4);
     EXPECT_EQ(log.Errors(), 0);
-}
-
-TEST(VyxStaticStar, CopyFromTakesEveryFieldAndTempIsOneInstance) {
-    VyxStaticStar a;
-    EXPECT_EQ(a.Color, Color::White());
-    VyxStaticStar& t = VyxStaticStar::Temp();
-    t.Variant = 3;
-    t.Color = Color(0.5f, 0.25f, 1, 1);
-    t.Radius = 2;
-    t.Position = {1, 2, 3};
-    a.CopyFrom(t);
-    EXPECT_EQ(a.Variant, 3);
-    EXPECT_EQ(a.Color, t.Color);
-    EXPECT_EQ(a.Radius, 2);
-    EXPECT_EQ(a.Position, Vector3(1, 2, 3));
-    EXPECT_EQ(&VyxStaticStar::Temp(), &t);
 }
 
 TEST(VyxStaticStarfield, TheSameSeedGivesTheSameSkyOnItsSphere) {

@@ -191,8 +191,11 @@ TEST_F(Spawner, PooledClonesGoBackToTheirOwnTemplateOnly) {
     VyxTerrainObject* t1 = VyxTerrainSpawner::Spawn(*tree);
     r1->Prefab = rock;
     t1->Prefab = tree;
+    int despawned = 0;
+    t1->OnDespawn.AddListener([&despawned] { ++despawned; });
     EXPECT_EQ(VyxTerrainSpawner::Despawn(t1), nullptr);
     EXPECT_FALSE(t1->entity().ActiveSelf());
+    EXPECT_EQ(despawned, 1) << "a pooled clone says it goes like any other";
     // Only a tree waits in the pool: a rock is a new copy.
     VyxTerrainObject* r2 = VyxTerrainSpawner::Spawn(*rock);
     EXPECT_NE(r2, t1);

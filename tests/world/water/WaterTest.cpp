@@ -21,10 +21,6 @@ using namespace park;
 
 namespace {
 
-TEST(FOG_TYPE_Ext, PlusExactlyForTheLastThreeTypes) {
-    for (int t = 0; t <= 5; ++t) EXPECT_EQ(FOG_TYPE_Ext::isPlus(FOG_TYPE(t)), t >= 3) << t;
-}
-
 TEST(FennickGenerator, TwoByOneGridHasSixVerticesAndTwelveIndicesInOrder) {
     World w;
     w.Scenes().LoadJsonNow(R"({"objects":[{"name":"Sea","components":[{"type":"MeshFilter"},{"type":"MeshRenderer"},
