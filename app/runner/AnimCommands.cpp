@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/runner/Commands.h"
+#include "app/runner/Probe.h"
 #include "app/runner/Runner.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -35,7 +36,7 @@ CommandResult ExpectParam(Runner& r, const Args& a) {
         double want = 0;
         if (!ParseDouble(a[2], want)) return CommandResult::Error("'" + a[2] + "' is not a number");
         double found = p.type == T::Int ? anim->GetInteger(p.name) : anim->GetFloat(p.name);
-        if (std::fabs(found - want) <= 1e-4 * std::max(1.0, std::fabs(want))) return CommandResult::Ok();
+        if (SameValue(found, a[2])) return CommandResult::Ok();
         return CommandResult::Failed(fmt::format("'{}' \"{}\" is {}", e->Path(), p.name, found));
     }
     return CommandResult::Failed(fmt::format("'{}' has no parameter \"{}\"", e->Path(), a[1]));
