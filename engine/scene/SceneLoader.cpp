@@ -426,6 +426,7 @@ void CloneContext::SetActiveFlag(Entity& e, bool on) { e.activeSelf_ = on; }
 Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent) {
     World& w = scene.world();
     int below = 0;
+    const int above = Depth(parent);
     {
         // the copy's own depth, walked without recursion
         std::vector<std::pair<const Transform*, int>> stack{{&original.transform(), 1}};
@@ -433,11 +434,11 @@ Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent) {
             auto [t, d] = stack.back();
             stack.pop_back();
             below = std::max(below, d);
-            if (below + Depth(parent) > kMaxTreeDepth) break;
+            if (below + above > kMaxTreeDepth) break;
             for (const Transform* c : t->Children()) stack.push_back({c, d + 1});
         }
     }
-    if (below + Depth(parent) > kMaxTreeDepth) {
+    if (below + above > kMaxTreeDepth) {
         Log::Errorf("A copy of '{}' would be nested deeper than {} levels; it is not made", original.name,
                     kMaxTreeDepth);
         return nullptr;
