@@ -336,11 +336,7 @@ void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting)
                 continue;
             }
             comp = ti->create();
-            comp->entity_ = &e;
-            comp->type_ = ti;
-            e.components_.push_back(comp);
-            ++Entity::componentEpoch_;
-            e.transform_->NoteChange();
+            e.AttachComponent(*comp, *ti);
         }
         if (c.contains("id")) {
             ctx_.field = "id";
@@ -412,13 +408,7 @@ Entity* CloneNode(World& w, const Entity& src, Scene& scene, Transform* parent, 
 }
 }  // namespace
 
-void CloneContext::Attach(Component& c, Entity& e, const TypeInfo& ti) {
-    c.entity_ = &e;
-    c.type_ = &ti;
-    e.components_.push_back(&c);
-    ++Entity::componentEpoch_;
-    e.transform_->NoteChange();
-}
+void CloneContext::Attach(Component& c, Entity& e, const TypeInfo& ti) { e.AttachComponent(c, ti); }
 
 void CloneContext::SetEnabledFlag(Behaviour& b, bool on) { b.enabled_ = on; }
 void CloneContext::SetActiveFlag(Entity& e, bool on) { e.activeSelf_ = on; }
