@@ -192,10 +192,8 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent, in
             break;
         case 'l':
             if (key == "layer") {
-                // read wide: 2^32 + 3 is not layer 3
                 long long layer = -1;
-                if (v.is_number_unsigned()) layer = v.get<uint64_t>() > 31 ? -1 : (long long)v.get<uint64_t>();
-                else if (v.is_number_integer()) layer = v.get<long long>();
+                if (v.is_number_integer()) fields::ReadWhole(v, 0, 31, layer);
                 else if (v.is_string()) layer = Content::NameToLayer(v.get<std::string>());
                 ctx_.field = key;
                 if (layer < 0 || layer > 31) ctx_.Error("the layer must be 0-31 or a layer name");
@@ -284,14 +282,8 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent, in
 }
 
 bool SceneLoader::ReadId(const json& v, int& id) {
-    // read wide: 2^32 + 3 is not id 3
-    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= INT32_MIN &&
-        v.get<long long>() <= INT32_MAX) {
-        id = int(v.get<long long>());
-        return true;
-    }
-    if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(INT32_MAX)) {
-        id = int(v.get<uint64_t>());
+    if (long long wide = 0; fields::ReadWhole(v, INT32_MIN, INT32_MAX, wide)) {
+        id = int(wide);
         return true;
     }
     ctx_.Error(v.is_number_integer() ? "the id is out of range" : "an id is a whole number");
