@@ -218,18 +218,7 @@ void SaveHook(const EventHookBase& h, nlohmann::json& j) {
         if (c.targetPath.empty()) FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
         else x["target"] = {{"path", c.targetPath}};
         x["op"] = c.op;
-        switch (c.arg.index()) {
-        case 1: x["arg"] = std::get<bool>(c.arg); break;
-        case 2: x["arg"] = std::get<int>(c.arg); break;
-        case 3: x["arg"] = std::get<float>(c.arg); break;
-        case 4: x["arg"] = std::get<std::string>(c.arg); break;
-        case 5: {
-            Object* o = std::get<ObjectHandle>(c.arg).Get();
-            x["arg"] = o ? nlohmann::json{{"ref", o->InstanceId()}} : nlohmann::json(nullptr);
-            break;
-        }
-        default: break;
-        }
+        if (!std::holds_alternative<std::monostate>(c.arg)) x["arg"] = ValueToJson(c.arg);
         if (!c.component.empty()) x["component"] = c.component;
         j.push_back(std::move(x));
     }
