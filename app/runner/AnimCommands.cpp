@@ -59,6 +59,18 @@ CommandResult ExpectWeight(Runner& r, const Args& a) {
                                              s->enabled ? "" : " (not playing)"));
 }
 
+struct CursorWord {
+    const char* word;
+    bool (*held)();
+};
+const CursorWord kCursorWords[] = {
+    {"visible", [] { return CursorState::Visible(); }},
+    {"hidden", [] { return !CursorState::Visible(); }},
+    {"locked", [] { return CursorState::LockState() == CursorLockMode::Locked; }},
+    {"confined", [] { return CursorState::LockState() == CursorLockMode::Confined; }},
+    {"free", [] { return CursorState::LockState() == CursorLockMode::None; }},
+};
+
 CommandResult ExpectCursor(Runner&, const Args& a) {
     if (a.empty()) return CommandResult::Error("expected visible, hidden, locked, free or confined");
     std::string found = fmt::format("{} and {}", CursorState::Visible() ? "visible" : "hidden",
@@ -66,15 +78,11 @@ CommandResult ExpectCursor(Runner&, const Args& a) {
                                     : CursorState::LockState() == CursorLockMode::Confined ? "confined"
                                                                                            : "free");
     for (const std::string& w : a) {
-        bool held = w == "visible"    ? CursorState::Visible()
-                    : w == "hidden"   ? !CursorState::Visible()
-                    : w == "locked"   ? CursorState::LockState() == CursorLockMode::Locked
-                    : w == "confined" ? CursorState::LockState() == CursorLockMode::Confined
-                    : w == "free"     ? CursorState::LockState() == CursorLockMode::None
-                                      : false;
-        if (w != "visible" && w != "hidden" && w != "locked" && w != "confined" && w != "free")
-            return CommandResult::Error("'" + w + "' is not visible, hidden, locked, free or confined");
-        if (!held) return CommandResult::Failed("the cursor is " + found);
+        const CursorWord* known = nullptr;
+        for (const CursorWord& c : kCursorWords)
+            if (w == c.word) known = &c;
+        if (!known) return CommandResult::Error("'" + w + "' is not visible, hidden, locked, free or confined");
+        if (!known->held()) return CommandResult::Failed("the cursor is " + found);
     }
     return CommandResult::Ok();
 }
