@@ -39,11 +39,6 @@
 namespace {
 using namespace engine;
 
-std::string ContentDir() {
-    if (const char* c = getenv("VRPARK_BENCH_CONTENT")) return c;
-    return std::string(VRPARK_SOURCE_DIR) + "/bench/park";
-}
-
 int CountEntities(const Transform& t) {
     int n = 1;
     for (const Transform* c : t.Children()) n += CountEntities(*c);
@@ -70,7 +65,7 @@ void BM_ParkFrameWalkingAndGazing(benchmark::State& state) {
         return;
     }
     LogCapture quiet(getenv("VRPARK_BENCH_LOG") != nullptr);  // the frames' log lines are not what is measured
-    if (!Content::Open(ContentDir())) {
+    if (!Content::Open(ParkContentDir())) {
         state.SkipWithError("the content folder cannot be opened");
         return;
     }

@@ -9,10 +9,18 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
 #include "engine/core/Entity.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/FrameRecorder.h"
+#include "engine/render/Graphics.h"
+#include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
 
@@ -45,6 +53,13 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The park kept in bench/park, so that corners added to the app later do not move the figures;
+// VRPARK_BENCH_CONTENT names another content folder.
+inline std::string ParkContentDir() {
+    if (const char* c = getenv("VRPARK_BENCH_CONTENT")) return c;
+    return std::string(VRPARK_SOURCE_DIR) + "/bench/park";
+}
 
 // The head sweeps left and right while slowly turning, a few degrees down the path: the body
 // walks a wide circle, turns after the head, and the gaze crosses waypoints and panels.
@@ -94,5 +109,50 @@ inline Scene* SettledPark(World& w, int copies, float& t) {
     }
     return park;
 }
+
+// A drawing run: settings of its own, the log kept quiet, the off-screen device and the park
+// settled in a world; everything it opened is closed when it goes, early return or not.
+class ParkDrawing {
+public:
+    ParkDrawing() = default;
+    ~ParkDrawing() {
+        StereoView::Reset();
+        world_.reset();
+        Content::Close();
+        Settings::Close();
+        Graphics::Shutdown();
+    }
+    ParkDrawing(const ParkDrawing&) = delete;
+    ParkDrawing& operator=(const ParkDrawing&) = delete;
+
+    // False, with the run skipped and the reason given, when something cannot be opened.
+    bool Open(benchmark::State& state, const std::string& contentDir, int copies) {
+        if (!dir_.OpenOfflineSettings()) return Skip(state, "cannot open a settings file in the temp folder");
+        device_ = Graphics::Offscreen();
+        if (!device_) return Skip(state, "no off-screen drawing on this machine");
+        if (!Content::Open(contentDir)) return Skip(state, "the content folder cannot be opened");
+        world_ = std::make_unique<World>();
+        if (!SettledPark(*world_, copies, t_)) return Skip(state, "the park scene cannot be loaded");
+        StereoView::Reset();
+        return true;
+    }
+
+    World& world() const { return *world_; }
+    GraphicsDevice& device() const { return *device_; }
+    // The head sweep's time once settled.
+    float t() const { return t_; }
+
+private:
+    static bool Skip(benchmark::State& state, const char* why) {
+        state.SkipWithError(why);
+        return false;
+    }
+
+    BenchDir dir_;
+    LogCapture quiet_;
+    GraphicsDevice* device_ = nullptr;
+    std::unique_ptr<World> world_;
+    float t_ = 0;
+};
 
 }  // namespace

@@ -45,36 +45,14 @@ double ThreadMicros() {
     return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
-std::string ContentDir() {
-    if (const char* c = getenv("VRPARK_BENCH_CONTENT")) return c;
-    return std::string(VRPARK_SOURCE_DIR) + "/content";
-}
-
 void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
-    BenchDir dir;
-    if (!dir.OpenOfflineSettings()) {
-        state.SkipWithError("cannot open a settings file in the temp folder");
-        return;
-    }
-    LogCapture quiet;
-    GraphicsDevice* device = Graphics::Offscreen();
-    if (!device) {
-        state.SkipWithError("no off-screen drawing on this machine");
-        return;
-    }
-    if (!Content::Open(ContentDir())) {
-        state.SkipWithError("the content folder cannot be opened");
-        return;
-    }
-    auto world = std::make_unique<World>();
-    World& w = *world;
+    const char* content = getenv("VRPARK_BENCH_CONTENT");
+    ParkDrawing park;
+    if (!park.Open(state, content ? std::string(content) : std::string(VRPARK_SOURCE_DIR) + "/content", 1)) return;
+    World& w = park.world();
+    GraphicsDevice* device = &park.device();
     InputSystem& input = w.Get<InputSystem>();
-    float t = 0;
-    if (!SettledPark(w, 1, t)) {
-        state.SkipWithError("the park scene cannot be loaded");
-        return;
-    }
-    StereoView::Reset();
+    float t = park.t();
     StereoView::enabled = true;
     FrameRecorder recorder;
     RenderFrame frame;
@@ -104,11 +82,6 @@ void BM_ParkStereoFrameDrawVsUpdate(benchmark::State& state) {
     }
     state.counters["drawCalls"] = device->Stats().drawCalls;
     state.counters["triangles"] = device->Stats().triangles;
-    StereoView::Reset();
-    world.reset();
-    Content::Close();
-    Settings::Close();
-    Graphics::Shutdown();
 }
 BENCHMARK(BM_ParkStereoFrameDrawVsUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -120,30 +93,10 @@ std::map<int, int>& CallsByCopies() {
 
 void BM_ParkDrawCalls(benchmark::State& state) {
     const int copies = int(state.range(0));
-    BenchDir dir;
-    if (!dir.OpenOfflineSettings()) {
-        state.SkipWithError("cannot open a settings file in the temp folder");
-        return;
-    }
-    LogCapture quiet;
-    GraphicsDevice* device = Graphics::Offscreen();
-    if (!device) {
-        state.SkipWithError("no off-screen drawing on this machine");
-        return;
-    }
-    const char* content = getenv("VRPARK_BENCH_CONTENT");
-    if (!Content::Open(content ? std::string(content) : std::string(VRPARK_SOURCE_DIR) + "/bench/park")) {
-        state.SkipWithError("the content folder cannot be opened");
-        return;
-    }
-    auto world = std::make_unique<World>();
-    World& w = *world;
-    float t = 0;
-    if (!SettledPark(w, copies, t)) {
-        state.SkipWithError("the park scene cannot be loaded");
-        return;
-    }
-    StereoView::Reset();
+    ParkDrawing park;
+    if (!park.Open(state, ParkContentDir(), copies)) return;
+    World& w = park.world();
+    GraphicsDevice* device = &park.device();
     FrameRecorder recorder;
     RenderFrame frame;
     size_t items = 0;
@@ -160,10 +113,6 @@ void BM_ParkDrawCalls(benchmark::State& state) {
     state.counters["batches"] = double(recorder.StaticBatches().size());
     if (copies > 1 && CallsByCopies().count(1) && CallsByCopies()[1] > 0)
         state.counters["calls_vs_one_copy"] = double(calls) / double(CallsByCopies()[1]);
-    world.reset();
-    Content::Close();
-    Settings::Close();
-    Graphics::Shutdown();
 }
 BENCHMARK(BM_ParkDrawCalls)->Arg(1)->Arg(16)->ArgName("copies")->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/runner/Commands.h"
+#include "app/runner/Probe.h"
 #include "app/runner/Runner.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -35,7 +36,7 @@ CommandResult ExpectParam(Runner& r, const Args& a) {
         double want = 0;
         if (!ParseDouble(a[2], want)) return CommandResult::Error("'" + a[2] + "' is not a number");
         double found = p.type == T::Int ? anim->GetInteger(p.name) : anim->GetFloat(p.name);
-        if (std::fabs(found - want) <= 1e-4 * std::max(1.0, std::fabs(want))) return CommandResult::Ok();
+        if (SameValue(found, a[2])) return CommandResult::Ok();
         return CommandResult::Failed(fmt::format("'{}' \"{}\" is {}", e->Path(), p.name, found));
     }
     return CommandResult::Failed(fmt::format("'{}' has no parameter \"{}\"", e->Path(), a[1]));
@@ -58,6 +59,18 @@ CommandResult ExpectWeight(Runner& r, const Args& a) {
                                              s->enabled ? "" : " (not playing)"));
 }
 
+struct CursorWord {
+    const char* word;
+    bool (*held)();
+};
+const CursorWord kCursorWords[] = {
+    {"visible", [] { return CursorState::Visible(); }},
+    {"hidden", [] { return !CursorState::Visible(); }},
+    {"locked", [] { return CursorState::LockState() == CursorLockMode::Locked; }},
+    {"confined", [] { return CursorState::LockState() == CursorLockMode::Confined; }},
+    {"free", [] { return CursorState::LockState() == CursorLockMode::None; }},
+};
+
 CommandResult ExpectCursor(Runner&, const Args& a) {
     if (a.empty()) return CommandResult::Error("expected visible, hidden, locked, free or confined");
     std::string found = fmt::format("{} and {}", CursorState::Visible() ? "visible" : "hidden",
@@ -65,15 +78,11 @@ CommandResult ExpectCursor(Runner&, const Args& a) {
                                     : CursorState::LockState() == CursorLockMode::Confined ? "confined"
                                                                                            : "free");
     for (const std::string& w : a) {
-        bool held = w == "visible"    ? CursorState::Visible()
-                    : w == "hidden"   ? !CursorState::Visible()
-                    : w == "locked"   ? CursorState::LockState() == CursorLockMode::Locked
-                    : w == "confined" ? CursorState::LockState() == CursorLockMode::Confined
-                    : w == "free"     ? CursorState::LockState() == CursorLockMode::None
-                                      : false;
-        if (w != "visible" && w != "hidden" && w != "locked" && w != "confined" && w != "free")
-            return CommandResult::Error("'" + w + "' is not visible, hidden, locked, free or confined");
-        if (!held) return CommandResult::Failed("the cursor is " + found);
+        const CursorWord* known = nullptr;
+        for (const CursorWord& c : kCursorWords)
+            if (w == c.word) known = &c;
+        if (!known) return CommandResult::Error("'" + w + "' is not visible, hidden, locked, free or confined");
+        if (!known->held()) return CommandResult::Failed("the cursor is " + found);
     }
     return CommandResult::Ok();
 }

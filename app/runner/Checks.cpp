@@ -65,20 +65,18 @@ bool Numbers(const Args& a, size_t from, std::vector<float>& out) {
     return !out.empty();
 }
 
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b)); }
-
 CommandResult CheckColor(const Color& c, const Args& a, size_t from, const std::string& what) {
     std::vector<float> v;
     if (!Numbers(a, from, v) || (v.size() != 3 && v.size() != 4)) return CommandResult::Error("a colour is R G B [A]");
-    if (v.size() == 3) v.push_back(1);
-    bool same = Near(c.r, v[0]) && Near(c.g, v[1]) && Near(c.b, v[2]) && Near(c.a, v[3]);
-    return Check(same, fmt::format("{} is {} {} {} {}", what, c.r, c.g, c.b, c.a));
+    std::string want = Joined(a, from) + (v.size() == 3 ? " 1" : "");
+    return Check(SameValue(nlohmann::json{c.r, c.g, c.b, c.a}, want),
+                 fmt::format("{} is {} {} {} {}", what, c.r, c.g, c.b, c.a));
 }
 
 CommandResult CheckFloat(float f, const Args& a, size_t from, const std::string& what) {
     std::vector<float> v;
     if (!Numbers(a, from, v) || v.size() != 1) return CommandResult::Error("'" + Joined(a, from) + "' is not a number");
-    return Check(Near(f, v[0]), fmt::format("{} is {}", what, f));
+    return Check(SameValue(f, a[from]), fmt::format("{} is {}", what, f));
 }
 
 // An asset by its path under assets, its name, or "none".

@@ -47,16 +47,20 @@ Component* Entity::AddComponent(const TypeInfo& type) {
         return nullptr;
     }
     Component* c = type.create();
-    c->entity_ = this;
-    c->type_ = &type;
-    components_.push_back(c);
-    ++componentEpoch_;
-    transform_->NoteChange();
+    AttachComponent(*c, type);
     if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) {
         world_->Awaken(*b);
         world_->OnBehaviourStateChanged(*b);
     }
     return c;
+}
+
+void Entity::AttachComponent(Component& c, const TypeInfo& type) {
+    c.entity_ = this;
+    c.type_ = &type;
+    components_.push_back(&c);
+    ++componentEpoch_;
+    transform_->NoteChange();
 }
 
 Component* Entity::GetComponent(const TypeInfo& type) const {

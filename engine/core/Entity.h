@@ -69,6 +69,8 @@ private:
     Entity(World& world, Scene* scene, std::string name);
     ~Entity() override;
     bool DeliverMessage(std::string_view op, const Value& arg);
+    // Every way in (adding, loading, cloning) tells the component caches and the tree the same way.
+    void AttachComponent(Component& c, const TypeInfo& type);
 
     World* world_;
     Scene* scene_;

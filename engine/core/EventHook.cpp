@@ -91,22 +91,29 @@ void EventHookBase::InvokeCalls(const Value& runtime) const {
 namespace detail {
 
 namespace {
-bool ReadRefId(const nlohmann::json& j, int& id) {
-    if (j.is_number_integer()) {
-        id = j.get<int>();
-        return true;
+// The id of a bare id or {"ref": id}; null when `j` is neither.
+const nlohmann::json* RefIdOf(const nlohmann::json& j) {
+    if (j.is_number_integer()) return &j;
+    if (j.is_object() && j.contains("ref") && j["ref"].is_number_integer()) return &j["ref"];
+    return nullptr;
+}
+
+// False, with a line, for an id past an int's range: 2^32 + 3 is not object 3.
+bool ReadRefId(const nlohmann::json& ref, int& id, LoadContext& ctx) {
+    long long wide = 0;
+    if (!fields::ReadWhole(ref, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), wide)) {
+        ctx.Error(fmt::format("no object with id {} in this file", ref.dump()));
+        return false;
     }
-    if (j.is_object() && j.contains("ref") && j["ref"].is_number_integer()) {
-        id = j["ref"].get<int>();
-        return true;
-    }
-    return false;
+    id = int(wide);
+    return true;
 }
 
 void LoadTarget(PersistentCall& pc, const nlohmann::json& t, LoadContext& ctx) {
     if (t.is_null()) return;
-    int id = 0;
-    if (ReadRefId(t, id)) {
+    if (const nlohmann::json* ref = RefIdOf(t)) {
+        int id = 0;
+        if (!ReadRefId(*ref, id, ctx)) return;
         PersistentCall* slot = &pc;
         ctx.DeferRef(id, [slot](Object* o) {
             Entity* e = EntityOf(o);
@@ -142,7 +149,9 @@ void LoadArg(PersistentCall& pc, const nlohmann::json& a, LoadContext& ctx) {
             return;
         }
         pc.arg = a["asset"].get<std::string>();
-    } else if (int id = 0; ReadRefId(a, id)) {
+    } else if (const nlohmann::json* ref = RefIdOf(a)) {
+        int id = 0;
+        if (!ReadRefId(*ref, id, ctx)) return;
         pc.arg = ObjectHandle{};
         PersistentCall* slot = &pc;
         ctx.DeferRef(id, [slot](Object* o) {
@@ -209,18 +218,7 @@ void SaveHook(const EventHookBase& h, nlohmann::json& j) {
         if (c.targetPath.empty()) FieldTraits<Ref<Entity>>::Save(c.target, x["target"]);
         else x["target"] = {{"path", c.targetPath}};
         x["op"] = c.op;
-        switch (c.arg.index()) {
-        case 1: x["arg"] = std::get<bool>(c.arg); break;
-        case 2: x["arg"] = std::get<int>(c.arg); break;
-        case 3: x["arg"] = std::get<float>(c.arg); break;
-        case 4: x["arg"] = std::get<std::string>(c.arg); break;
-        case 5: {
-            Object* o = std::get<ObjectHandle>(c.arg).Get();
-            x["arg"] = o ? nlohmann::json{{"ref", o->InstanceId()}} : nlohmann::json(nullptr);
-            break;
-        }
-        default: break;
-        }
+        if (!std::holds_alternative<std::monostate>(c.arg)) x["arg"] = ValueToJson(c.arg);
         if (!c.component.empty()) x["component"] = c.component;
         j.push_back(std::move(x));
     }

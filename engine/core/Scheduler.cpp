@@ -73,7 +73,6 @@ bool Scheduler::Resume(RoutineRecord& r) {
     currentRoutine_ = &r;
     auto& p = r.handle.promise();
     p.wait = WaitKind::None;
-    r.childDone = false;
     try {
         r.handle.resume();
     } catch (const std::exception& e) {

@@ -20,7 +20,6 @@ struct RoutineRecord {
     Routine::Handle handle;
     RoutineRecord* waiter = nullptr;   // the routine that awaits this one
     RoutineRecord* child = nullptr;    // the routine this one awaits
-    bool childDone = false;
     bool finished = false;
     WaitKind wait = WaitKind::None;
     float untilTime = 0;

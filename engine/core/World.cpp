@@ -29,7 +29,6 @@ void SceneHost::SetMaker(Maker m) { g_sceneHostMaker = m; }
 
 std::unique_ptr<SceneHost> SceneHost::Make(World& w) {
     // Every program that makes a world links the scene module, which sets the maker.
-    ENGINE_ASSERT(g_sceneHostMaker, "no scene module is linked in");
     if (!g_sceneHostMaker) {
         Log::Error("No scene module is linked in: a world cannot be made");
         std::abort();

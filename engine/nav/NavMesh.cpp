@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/reflect/Register.h"
 #include "engine/render/Mesh.h"
@@ -94,7 +95,7 @@ bool NavMeshSystem::Build() {
     std::vector<int> tris;
     std::vector<unsigned char> areas;
     float bmin[3] = {INFINITY, INFINITY, INFINITY}, bmax[3] = {-INFINITY, -INFINITY, -INFINITY};
-    const float cosSlope = std::cos(settings.agentMaxSlope * 3.14159265f / 180.0f);
+    const float cosSlope = std::cos(settings.agentMaxSlope * Mathf::Deg2Rad);
     for (NavMeshSource* s : sources_) {
         auto* filter = s->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh) {

@@ -55,14 +55,12 @@ public:
 
     REFLECT(NavMeshAgent) {
         c.FIELD(speed).FIELD(stoppingDistance).FIELD(baseOffset).FIELD(updateRotation);
-        c.Property("remainingDistance", &NavMeshAgent::remainingDistance, &NavMeshAgent::SetRemainingReadOnly);
-        c.Property("hasPath", &NavMeshAgent::hasPath, &NavMeshAgent::SetHasPathReadOnly);
+        c.ReadOnly("remainingDistance", &NavMeshAgent::remainingDistance);
+        c.ReadOnly("hasPath", &NavMeshAgent::hasPath);
         c.OP(ResetPath);
     }
 
 private:
-    void SetRemainingReadOnly(float) {}
-    void SetHasPathReadOnly(bool) {}
     void Recount();
     Vector3 destination_;
     std::vector<Vector3> corners_;  // from where the object stood to the end

@@ -63,6 +63,9 @@ namespace fields {
 // Numbers that do not fit the field's type, and enum values outside their list, are errors
 // and leave the field as it was.
 void LoadBool(bool& v, const nlohmann::json& j, LoadContext& ctx);
+// A whole number of the data within [min, max], read wide so that 2^32 + 3 is not 3; false,
+// with `out` untouched, for anything else.
+bool ReadWhole(const nlohmann::json& j, long long min, long long max, long long& out);
 void LoadInt(long long& v, long long min, unsigned long long max, const nlohmann::json& j, LoadContext& ctx);
 void LoadFloat(double& v, double limit, const nlohmann::json& j, LoadContext& ctx);
 void SaveBool(bool v, nlohmann::json& j);

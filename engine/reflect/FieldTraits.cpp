@@ -1,5 +1,6 @@
 #include "engine/reflect/FieldTraits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,6 +32,26 @@ void LoadBool(bool& v, const nlohmann::json& j, LoadContext& ctx) {
     else ctx.Error("expected a bool");
 }
 
+bool ReadWhole(const nlohmann::json& j, long long min, long long max, long long& out) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (max < 0 || u > uint64_t(max)) return false;
+        out = (long long)u;
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    long long i = j.get<long long>();
+    if (i < min || i > max) return false;
+    out = i;
+    return true;
+}
+
+namespace {
+long long Top(unsigned long long max) {
+    return (long long)std::min<unsigned long long>(max, uint64_t(std::numeric_limits<long long>::max()));
+}
+}  // namespace
+
 void LoadInt(long long& v, long long min, unsigned long long max, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_boolean()) {
         v = j.get<bool>() ? 1 : 0;
@@ -41,22 +62,8 @@ void LoadInt(long long& v, long long min, unsigned long long max, const nlohmann
         return;
     }
     const double top = max > uint64_t(std::numeric_limits<long long>::max()) ? 9.2e18 : double(max);
-    if (j.is_number_unsigned()) {
-        uint64_t u = j.get<uint64_t>();
-        if (u > max || u > uint64_t(std::numeric_limits<long long>::max())) {
-            ctx.Error(fmt::format("{} is out of range for an int field", u));
-            return;
-        }
-        v = (long long)u;
-        return;
-    }
     if (j.is_number_integer()) {
-        long long i = j.get<long long>();
-        if (i < min || (i > 0 && uint64_t(i) > max)) {
-            ctx.Error(fmt::format("{} is out of range for an int field", i));
-            return;
-        }
-        v = i;
+        if (!ReadWhole(j, min, Top(max), v)) ctx.Error(fmt::format("{} is out of range for an int field", j.dump()));
         return;
     }
     // a fraction is cut towards zero, as a cast does
@@ -101,15 +108,7 @@ void LoadEnum(long long& v, const std::vector<EnumName>* names, long long min, u
               const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_number_integer()) {
         long long i = 0;
-        bool fits = true;
-        if (j.is_number_unsigned()) {
-            uint64_t u = j.get<uint64_t>();
-            fits = u <= max && u <= uint64_t(std::numeric_limits<long long>::max());
-            i = fits ? (long long)u : 0;
-        } else {
-            i = j.get<long long>();
-            fits = i >= min && (i <= 0 || uint64_t(i) <= max);
-        }
+        bool fits = ReadWhole(j, min, Top(max), i);
         if (fits && names) {
             fits = false;
             for (const EnumName& n : *names)
@@ -152,17 +151,13 @@ void LoadRef(void* slot, RefAssign assign, const char* kind, const nlohmann::jso
     }
     if (j.is_number_integer() || (j.is_object() && j.contains("ref"))) {
         const nlohmann::json& id = j.is_object() ? j["ref"] : j;
-        int i = -1;
-        if (id.is_number_integer()) {
-            if (id.is_number_unsigned() ? id.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
-                                        : id.get<long long>() < std::numeric_limits<int>::min() ||
-                                              id.get<long long>() > std::numeric_limits<int>::max()) {
-                ctx.Error(fmt::format("no object with id {} in this file", id.dump()));
-                return;
-            }
-            i = id.get<int>();
+        long long i = -1;
+        if (id.is_number_integer() &&
+            !ReadWhole(id, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i)) {
+            ctx.Error(fmt::format("no object with id {} in this file", id.dump()));
+            return;
         }
-        ctx.DeferRef(i, [slot, assign](Object* o) { return assign(slot, o); });
+        ctx.DeferRef(int(i), [slot, assign](Object* o) { return assign(slot, o); });
         return;
     }
     if (j.is_object() && j.contains("template") && j["template"].is_string()) {

@@ -24,6 +24,9 @@ public:
     // A field stored elsewhere than a plain member (read and write through the class).
     template <class M>
     ClassBuilder& Property(const char* name, M (T::*get)() const, void (T::*set)(M));
+    // A field the scene data can read but not set: loading one is an error line.
+    template <class M>
+    ClassBuilder& ReadOnly(const char* name, M (T::*get)() const);
 
     template <class R, class... A>
     ClassBuilder& Op(const char* name, R (T::*fn)(A...));

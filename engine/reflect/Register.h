@@ -57,6 +57,22 @@ private:
     void (C::*set_)(M);
 };
 
+template <class C, class M>
+class ReadOnlyField final : public FieldAccess {
+public:
+    explicit ReadOnlyField(M (C::*get)() const) : get_(get) {}
+    void Load(void*, const nlohmann::json&, LoadContext& ctx) const override { ctx.Error("the field is read-only"); }
+    // The object works it out itself, so a copy has nothing to take over.
+    void Clone(void*, const void*, CloneContext&) const override {}
+    void Save(const void* obj, nlohmann::json& j) const override {
+        FieldTraits<std::remove_cvref_t<M>>::Save((static_cast<const C*>(obj)->*get_)(), j);
+    }
+    std::string TypeName() const override { return FieldTraits<std::remove_cvref_t<M>>::Name(); }
+
+private:
+    M (C::*get_)() const;
+};
+
 template <class S>
 template <class M>
 RecordBuilder<S>& RecordBuilder<S>::Field(const char* name, M S::*member) {
@@ -130,6 +146,13 @@ template <class T>
 template <class M>
 ClassBuilder<T>& ClassBuilder<T>::Property(const char* name, M (T::*get)() const, void (T::*set)(M)) {
     ti_.fields.push_back({name, std::make_shared<PropertyField<T, M>>(get, set)});
+    return *this;
+}
+
+template <class T>
+template <class M>
+ClassBuilder<T>& ClassBuilder<T>::ReadOnly(const char* name, M (T::*get)() const) {
+    ti_.fields.push_back({name, std::make_shared<ReadOnlyField<T, M>>(get)});
     return *this;
 }
 

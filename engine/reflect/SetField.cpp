@@ -22,22 +22,9 @@ bool SetField(Component& c, std::string_view field, const Value& value) {
     ctx.component = c.Type().name;
     ctx.field = std::string(field);
     ctx.world = &c.entity().world();
-    nlohmann::json j;
-    switch (value.index()) {
-        case 0: j = nullptr; break;
-        case 1: j = std::get<bool>(value); break;
-        case 2: j = std::get<int>(value); break;
-        case 3: j = std::get<float>(value); break;
-        case 4: j = std::get<std::string>(value); break;
-        default:
-            // The object goes through the loader's own reference path, so its conversions apply.
-            if (Object* o = std::get<ObjectHandle>(value).Get()) {
-                ctx.AddId(0, o);
-                j = {{"ref", 0}};
-            } else {
-                j = nullptr;
-            }
-    }
+    // The object goes through the loader's own reference path, so its conversions apply.
+    if (Object* o = ValueAsObject(value)) ctx.AddId(int(o->InstanceId()), o);
+    nlohmann::json j = ValueToJson(value);
     try {
         // The loader hands the registry the component itself; so does this.
         f->access->Load(&c, j, ctx);

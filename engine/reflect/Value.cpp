@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -30,6 +31,22 @@ std::string ValueToString(const Value& v) {
         return o ? o->DebugName() : "null";
     }
     }
+}
+
+nlohmann::json ValueToJson(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> nlohmann::json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return nullptr;
+            } else if constexpr (std::is_same_v<T, ObjectHandle>) {
+                Object* o = x.Get();
+                return o ? nlohmann::json{{"ref", o->InstanceId()}} : nlohmann::json(nullptr);
+            } else {
+                return x;
+            }
+        },
+        v);
 }
 
 bool ValueAsBool(const Value& v) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 #include <variant>
 
@@ -12,6 +14,8 @@ using Value = std::variant<std::monostate, bool, int, float, std::string, Object
 enum class ArgKind : uint8_t { None, Bool, Int, Float, String, Object };
 
 std::string ValueToString(const Value& v);
+// As scene data writes it: null for none, {"ref": instance id} for an object (null once it is gone).
+nlohmann::json ValueToJson(const Value& v);
 ArgKind KindOf(const Value& v);
 
 // Conversions used when a call's argument does not match the operation exactly.

@@ -192,10 +192,8 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent, in
             break;
         case 'l':
             if (key == "layer") {
-                // read wide: 2^32 + 3 is not layer 3
                 long long layer = -1;
-                if (v.is_number_unsigned()) layer = v.get<uint64_t>() > 31 ? -1 : (long long)v.get<uint64_t>();
-                else if (v.is_number_integer()) layer = v.get<long long>();
+                if (v.is_number_integer()) fields::ReadWhole(v, 0, 31, layer);
                 else if (v.is_string()) layer = Content::NameToLayer(v.get<std::string>());
                 ctx_.field = key;
                 if (layer < 0 || layer > 31) ctx_.Error("the layer must be 0-31 or a layer name");
@@ -284,14 +282,8 @@ Entity* SceneLoader::Object(const json& obj, Scene& scene, Transform* parent, in
 }
 
 bool SceneLoader::ReadId(const json& v, int& id) {
-    // read wide: 2^32 + 3 is not id 3
-    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= INT32_MIN &&
-        v.get<long long>() <= INT32_MAX) {
-        id = int(v.get<long long>());
-        return true;
-    }
-    if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(INT32_MAX)) {
-        id = int(v.get<uint64_t>());
+    if (long long wide = 0; fields::ReadWhole(v, INT32_MIN, INT32_MAX, wide)) {
+        id = int(wide);
         return true;
     }
     ctx_.Error(v.is_number_integer() ? "the id is out of range" : "an id is a whole number");
@@ -336,11 +328,7 @@ void SceneLoader::Components(Entity& e, const json& list, bool overrideExisting)
                 continue;
             }
             comp = ti->create();
-            comp->entity_ = &e;
-            comp->type_ = ti;
-            e.components_.push_back(comp);
-            ++Entity::componentEpoch_;
-            e.transform_->NoteChange();
+            e.AttachComponent(*comp, *ti);
         }
         if (c.contains("id")) {
             ctx_.field = "id";
@@ -412,13 +400,7 @@ Entity* CloneNode(World& w, const Entity& src, Scene& scene, Transform* parent, 
 }
 }  // namespace
 
-void CloneContext::Attach(Component& c, Entity& e, const TypeInfo& ti) {
-    c.entity_ = &e;
-    c.type_ = &ti;
-    e.components_.push_back(&c);
-    ++Entity::componentEpoch_;
-    e.transform_->NoteChange();
-}
+void CloneContext::Attach(Component& c, Entity& e, const TypeInfo& ti) { e.AttachComponent(c, ti); }
 
 void CloneContext::SetEnabledFlag(Behaviour& b, bool on) { b.enabled_ = on; }
 void CloneContext::SetActiveFlag(Entity& e, bool on) { e.activeSelf_ = on; }
@@ -426,6 +408,7 @@ void CloneContext::SetActiveFlag(Entity& e, bool on) { e.activeSelf_ = on; }
 Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent) {
     World& w = scene.world();
     int below = 0;
+    const int above = Depth(parent);
     {
         // the copy's own depth, walked without recursion
         std::vector<std::pair<const Transform*, int>> stack{{&original.transform(), 1}};
@@ -433,11 +416,11 @@ Entity* CloneTree(const Entity& original, Scene& scene, Transform* parent) {
             auto [t, d] = stack.back();
             stack.pop_back();
             below = std::max(below, d);
-            if (below + Depth(parent) > kMaxTreeDepth) break;
+            if (below + above > kMaxTreeDepth) break;
             for (const Transform* c : t->Children()) stack.push_back({c, d + 1});
         }
     }
-    if (below + Depth(parent) > kMaxTreeDepth) {
+    if (below + above > kMaxTreeDepth) {
         Log::Errorf("A copy of '{}' would be nested deeper than {} levels; it is not made", original.name,
                     kMaxTreeDepth);
         return nullptr;

@@ -147,34 +147,40 @@ bool IsMobilePlatform() {
            p == RuntimePlatform::BlackBerryPlayer;
 }
 
+namespace {
+struct PlatformEntry {
+    RuntimePlatform platform;
+    const char* name;
+};
+constexpr PlatformEntry kPlatforms[] = {
+    {RuntimePlatform::LinuxPlayer, "LinuxPlayer"},   {RuntimePlatform::WindowsPlayer, "WindowsPlayer"},
+    {RuntimePlatform::OSXPlayer, "OSXPlayer"},       {RuntimePlatform::Android, "Android"},
+    {RuntimePlatform::IPhonePlayer, "IPhonePlayer"}, {RuntimePlatform::WebGL, "WebGL"},
+    {RuntimePlatform::WP8Player, "WP8Player"},       {RuntimePlatform::BlackBerryPlayer, "BlackBerryPlayer"},
+};
+}  // namespace
+
 const std::vector<RuntimePlatform>& AllPlatforms() {
-    static const std::vector<RuntimePlatform> all{
-        RuntimePlatform::LinuxPlayer, RuntimePlatform::WindowsPlayer, RuntimePlatform::OSXPlayer,
-        RuntimePlatform::Android,     RuntimePlatform::IPhonePlayer,  RuntimePlatform::WebGL,
-        RuntimePlatform::WP8Player,   RuntimePlatform::BlackBerryPlayer};
+    static const std::vector<RuntimePlatform> all = [] {
+        std::vector<RuntimePlatform> v;
+        for (const PlatformEntry& e : kPlatforms) v.push_back(e.platform);
+        return v;
+    }();
     return all;
 }
 
 bool ParsePlatform(std::string_view name, RuntimePlatform& out) {
-    for (RuntimePlatform p : AllPlatforms())
-        if (name == PlatformName(p)) {
-            out = p;
+    for (const PlatformEntry& e : kPlatforms)
+        if (name == e.name) {
+            out = e.platform;
             return true;
         }
     return false;
 }
 
 const char* PlatformName(RuntimePlatform p) {
-    switch (p) {
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::WebGL: return "WebGL";
-    case RuntimePlatform::WP8Player: return "WP8Player";
-    case RuntimePlatform::BlackBerryPlayer: return "BlackBerryPlayer";
-    }
+    for (const PlatformEntry& e : kPlatforms)
+        if (e.platform == p) return e.name;
     return "?";
 }
 

@@ -118,4 +118,26 @@ TEST(NavMeshAgent, WithoutGroundItLogsNothingAndFindsNoPath) {
     EXPECT_EQ(log.Count("rror"), 0);
 }
 
+// The agent works its path out itself: scene data that sets it is told so, field by field.
+TEST(NavMeshAgent, LoadingAReadOnlyFieldLogsItAndLeavesThePathAlone) {
+    struct Case {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {{"remainingDistance", "5"}, {"hasPath", "true"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        LogCapture log;
+        World w;
+        w.Scenes().LoadJsonNow(fmt::format(R"({{"objects":[{{"name":"Agent","components":[{{"type":"NavMeshAgent","{}":{}}}]}}]}})",
+                                           c.field, c.value),
+                               "ReadOnly");
+        auto* agent = Find("Agent")->GetComponent<NavMeshAgent>();
+        EXPECT_EQ(log.Count("the field is read-only"), 1);
+        EXPECT_EQ(log.Count(std::string("field '") + c.field + "'"), 1);
+        EXPECT_EQ(agent->remainingDistance(), 0);
+        EXPECT_FALSE(agent->hasPath());
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "engine/core/EventHook.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/math/AnimationCurve.h"
@@ -32,7 +33,10 @@ struct LoaderProbe : Behaviour {
     uint8_t small = 9;
     AnimationCurve curve;
     Gradient gradient;
-    REFLECT(LoaderProbe) { c.FIELD(mode).FIELD(speed).FIELD(count).FIELD(small).FIELD(curve).FIELD(gradient); }
+    EventHook hit;
+    REFLECT(LoaderProbe) {
+        c.FIELD(mode).FIELD(speed).FIELD(count).FIELD(small).FIELD(curve).FIELD(gradient).FIELD(hit);
+    }
 };
 REGISTER(LoaderProbe);
 
@@ -74,6 +78,8 @@ const Garbage kGarbage[] = {
      [](const Entity& e) { return !e.isStatic; }},
     {"layer_2_32", "object 'Thing', field 'layer'", "the layer must be 0-31", [](const Entity& e) { return e.Layer() == 0; }},
     {"id_2_32", "component 'LoaderProbe', field 'id'", "the id is out of range", [](const Entity& e) { return Probe(e) != nullptr; }},
+    {"call_target_2_32", "component 'LoaderProbe', field 'hit'", "no object with id 4294967299",
+     [](const Entity& e) { return Probe(e)->hit.Calls().size() == 1 && !Probe(e)->hit.Calls()[0].target.Get(); }},
     {"name_not_string", "field 'name'", "a name is a string", [](const Entity& e) { return e.name == "GameObject"; }},
     {"wrong_shape_inside_field", "field 'gradient'", "type must be number",
      [](const Entity& e) { return Probe(e)->gradient.colorKeys.size() == Gradient{}.colorKeys.size(); }},
