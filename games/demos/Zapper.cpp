@@ -17,12 +17,6 @@ namespace {
 constexpr int kIgnoreRaycast = 2;
 constexpr const char* kBarNames[] = {"HorizontalFillBar", "HorizontalFillBarForMenu", "VerticalFillBar", "CircularFill"};
 
-Entity* DirectChild(const Entity& parent, std::string_view name) {
-    for (Transform* t : parent.transform().Children())
-        if (t->entity().name == name) return &t->entity();
-    return nullptr;
-}
-
 // The action of a latched entry, or null when the entry or its action is gone. A target hidden
 // since it was latched (by its own message) would be timed through the button behind it and
 // fire on an inactive object, so it counts as gone too.
@@ -142,20 +136,23 @@ void ZUB_ZapperAction::Update() {
 }
 
 void ZUB_ZapperAction::setupTimerBars() {
-    Entity* bar = DirectChild(entity(), kBarNames[0]);
-    if (!bar) bar = DirectChild(entity(), kBarNames[1]);
-    if (!bar || !bar->ActiveInHierarchy()) {
-        bar = DirectChild(entity(), kBarNames[2]);
-        if (!bar || !bar->ActiveInHierarchy()) bar = DirectChild(entity(), kBarNames[3]);
-        if (bar && !bar->ActiveInHierarchy()) bar = nullptr;
+    auto active = [](Transform* t) { return t && t->entity().ActiveInHierarchy(); };
+    Transform* barT = transform().Find(kBarNames[0]);
+    if (!barT) barT = transform().Find(kBarNames[1]);
+    if (!active(barT)) {
+        barT = transform().Find(kBarNames[2]);
+        if (!active(barT)) barT = transform().Find(kBarNames[3]);
+        if (!active(barT)) barT = nullptr;
     }
-    requireTimer = hasTimerObject = bar != nullptr;
-    if (!bar) return;
+    requireTimer = hasTimerObject = barT != nullptr;
+    if (!barT) return;
+    Entity* bar = &barT->entity();
     timerObject = bar;
-    toT = &bar->transform();
-    Entity* fill = DirectChild(*bar, "fill");
+    toT = barT;
+    Transform* fillT = barT->Find("fill");
+    Entity* fill = fillT ? &fillT->entity() : nullptr;
     timerObjectFill = fill;
-    toF = fill ? &fill->transform() : nullptr;
+    toF = fillT;
     if (fill && bar->name == kBarNames[3]) {
         if (Renderer* r = fill->GetComponent<Renderer>()) r->GetMaterial()->SetFloat("_Cutoff", 0);
     } else if (fill) {
