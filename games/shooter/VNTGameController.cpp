@@ -59,15 +59,6 @@ void RestartAnimation(Animation* a) {
     a->Stop();
     a->Play();
 }
-
-// A copy of `slot` beside it under `parent`, placed and scaled like it.
-void CopySlot(Transform& slot, Transform& parent) {
-    Entity* copy = Instantiate(slot.entity());
-    if (!copy) return;
-    copy->transform().SetParent(&parent, true);
-    copy->transform().SetPosition(slot.Position());
-    copy->transform().SetLocalScale(slot.LocalScale());
-}
 }  // namespace
 
 void VNTWaypoint::Reflect(ClassBuilder<VNTWaypoint>& c) {
@@ -528,7 +519,7 @@ void VNTGameController::SetWeapon(VNTWeapon* weapon) {
             if (Transform* icon = slot.Find("AmmoIcon"))
                 if (Image* img = icon->entity().GetComponent<Image>()) img->sprite = weapon->ammoIcon;
         } else if (first) {
-            CopySlot(*first, *grid);
+            Instantiate(first->entity(), grid);
         }
     }
 }
@@ -614,7 +605,7 @@ void VNTGameController::SetHealth() {
     Transform* grid = HudChild("HealthGrid");
     Transform* first = grid ? grid->Find("Health") : nullptr;
     if (!playerObject || !first) return;
-    for (index = 1; index < playerObject->healthMax; ++index) CopySlot(*first, *grid);
+    for (index = 1; index < playerObject->healthMax; ++index) Instantiate(first->entity(), grid);
 }
 
 void VNTGameController::HurtEffect(std::shared_ptr<Sprite> hurtEffect) {
