@@ -34,8 +34,7 @@ void ZUB_Zapper::Start() {
 }
 
 void ZUB_Zapper::Update() {
-    fwd = transform().Forward();
-    CastRay(fwd);
+    CastRay(transform().Forward());
 }
 
 void ZUB_Zapper::SetSpriteColor(const Color& c) {
@@ -71,14 +70,13 @@ void ZUB_Zapper::CastRay(Vector3 dir) {
     onButton = true;
     currentGameObject = hitObject;
     if (zappedObjects.empty()) zappedObjects.push_back(hitObject);
-    Entity& target = *zappedObjects.front();
     za = ActionOf(zappedObjects.front());
     ZUB_ZapperAction& action = *za;
     if (action.canActivate) SetSpriteColor(colorOnHover);
-    DoHit(hit, target, action);
+    DoHit(action);
 }
 
-void ZUB_Zapper::DoHit(const RaycastHit&, Entity&, ZUB_ZapperAction& action) {
+void ZUB_Zapper::DoHit(ZUB_ZapperAction& action) {
     if (action.canActivate) {
         Log::Info("GOOT TIMES");
         timeOnButton += Time::DeltaTime();
@@ -122,7 +120,7 @@ void ZUB_ZapperAction::Update() {
     if (!rotateObjectWithCamera && !rotateTooltipAndTimerOnHover) return;
     Entity* camera = cam.Get();
     if (!camera) return;
-    yToBe = camera->transform().EulerAngles().y;
+    const float yToBe = camera->transform().EulerAngles().y;
     auto follow = [&](Transform& t) {
         Vector3 e = t.EulerAngles();
         t.SetEulerAngles({e.x, yToBe, e.z});
@@ -144,15 +142,13 @@ void ZUB_ZapperAction::setupTimerBars() {
         if (!active(barT)) barT = transform().Find(kBarNames[3]);
         if (!active(barT)) barT = nullptr;
     }
-    requireTimer = hasTimerObject = barT != nullptr;
+    requireTimer = barT != nullptr;
     if (!barT) return;
     Entity* bar = &barT->entity();
     timerObject = bar;
-    toT = barT;
     Transform* fillT = barT->Find("fill");
     Entity* fill = fillT ? &fillT->entity() : nullptr;
     timerObjectFill = fill;
-    toF = fillT;
     if (fill && bar->name == kBarNames[3]) {
         if (Renderer* r = fill->GetComponent<Renderer>()) r->GetMaterial()->SetFloat("_Cutoff", 0);
     } else if (fill) {
@@ -191,7 +187,7 @@ void ZUB_ZapperAction::scaleTimer(float time) {
     }
 }
 
-void ZUB_ZapperAction::resetBar(ZUB_Zapper& zap, float) {
+void ZUB_ZapperAction::resetBar(ZUB_Zapper& zap) {
     if (changeColorOnHover || changeColorOnActivate) Tint(isActivated && changeColorOnActivate ? newColorOnHover : originalColor);
     if (tooltipOnHover && tooltipGameObject) tooltipGameObject->SetActive(false);
     if (timerObject) timerObject->SetActive(false);
