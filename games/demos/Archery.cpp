@@ -25,13 +25,6 @@ REGISTER(NewArrows);
 
 float RuneManager::Counter = 0;
 
-namespace {
-void ReloadByName() {
-    SceneManager& sm = World::Current().Scenes();
-    if (Scene* s = sm.ActiveScene()) sm.LoadScene(s->Name());
-}
-}  // namespace
-
 // --- the bow ----------------------------------------------------------------------------------
 
 void BowAndArrow::FixedUpdate() {
@@ -210,7 +203,7 @@ Routine ArrowsController::Explode() {
 }
 
 void NewArrows::Update() {
-    if (Input::GetKeyDown(KeyCode::Return)) ReloadByName();
+    if (Input::GetKeyDown(KeyCode::Return)) World::Current().Scenes().ReloadActiveScene();
 }
 
 }  // namespace park

@@ -188,10 +188,7 @@ void GameManagerWack::Update() {
             return;
         case State::GAMEOVER:
             timer += Time::DeltaTime();
-            if (timer > waitTime) {
-                Scene* s = World::Current().Scenes().ActiveScene();
-                if (s) World::Current().Scenes().LoadScene(s->Name());
-            }
+            if (timer > waitTime) World::Current().Scenes().ReloadActiveScene();
             remainingTIme->text.clear();
             return;
     }

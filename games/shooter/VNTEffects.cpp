@@ -300,9 +300,7 @@ void VNTLoadLevel::RestartLevel() { Begin("ExecuteRestartLevel"); }
 void VNTLoadLevel::Quit() { Application::Quit(); }
 void VNTLoadLevel::ExecuteLoadURL() { Application::OpenURL(urlName); }
 void VNTLoadLevel::ExecuteLoadLevel() { World::Current().Scenes().LoadScene(levelName); }
-void VNTLoadLevel::ExecuteRestartLevel() {
-    if (Scene* s = World::Current().Scenes().ActiveScene()) World::Current().Scenes().LoadScene(s->Name());
-}
+void VNTLoadLevel::ExecuteRestartLevel() { World::Current().Scenes().ReloadActiveScene(); }
 
 void VNTScorePoints::Start() {
     if (VNTGameController* controller = FindObjectOfType<VNTGameController>()) controller->ChangeScore(points);

@@ -36,11 +36,6 @@ REGISTER(VNTCameraShake);
 REGISTER(VNTGameController);
 
 namespace {
-std::string SceneName() {
-    Scene* s = World::Current().Scenes().ActiveScene();
-    return s ? s->Name() : std::string();
-}
-
 void PlayOn(Transform* t, const std::shared_ptr<AnimationClip>& clip) {
     if (!t || !clip) return;
     if (Animation* a = t->entity().GetComponent<Animation>()) {
@@ -276,7 +271,7 @@ void VNTGameController::Start() {
         if (Transform* reload = HudChild("ButtonReload")) reload->entity().SetActive(false);
         if (Transform* hurt = HudChild("HurtEffect")) hurt->entity().SetActive(false);
     }
-    highScore = Settings::GetInt(SceneName() + "HighScore", 0);
+    highScore = Settings::GetInt(World::Current().Scenes().ActiveSceneName() + "HighScore", 0);
     if (Entity* s = FindWithTag(soundSourceTag)) soundSource = s->GetComponent<AudioSource>();
     if (playerObject && currentWaypoint) {
         playerAnimation = playerObject->GetComponent<Animation>();
@@ -472,7 +467,7 @@ void VNTGameController::EndScreen(Canvas* screen) {
         if (Text* text = t->entity().GetComponent<Text>()) text->text = "SCORE " + std::to_string(score);
     if (score > highScore) {
         highScore = score;
-        Settings::SetInt(SceneName() + "HighScore", highScore);
+        Settings::SetInt(World::Current().Scenes().ActiveSceneName() + "HighScore", highScore);
         Settings::SaveAtEndOfFrame();
     }
     if (Transform* t = screen->transform().Find("Base/TextHighScore"))
@@ -495,7 +490,7 @@ Routine VNTGameController::Victory(float delay) {
     EndScreen(victoryCanvas.Get());
 }
 
-void VNTGameController::Restart() { World::Current().Scenes().LoadScene(SceneName()); }
+void VNTGameController::Restart() { World::Current().Scenes().ReloadActiveScene(); }
 void VNTGameController::MainMenu() { World::Current().Scenes().LoadScene(mainMenuLevelName); }
 
 void VNTGameController::SetWeapon(VNTWeapon* weapon) {
