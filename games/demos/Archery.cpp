@@ -167,11 +167,20 @@ void ArrowMovement::OnCollisionEnter(Collision& col) {
 
 // --- the range's props ------------------------------------------------------------------------
 
-void RuneManager::Update() {
+void RuneManager::Start() { Check(); }
+
+void RuneManager::Counted() {
+    for (RuneManager* m : FindObjectsOfType<RuneManager>()) m->Check();
+}
+
+void RuneManager::Check() {
     if (Counter == EndCounter) ActivateObject->SetActive(true);
 }
 
-void RuneActivator::OnEnable() { RuneManager::Counter += 1; }
+void RuneActivator::OnEnable() {
+    RuneManager::Counter += 1;
+    RuneManager::Counted();
+}
 
 void Secret_Found::Start() {
     Entity* e = FindWithTag("secretfound");
