@@ -603,30 +603,31 @@ void VNTGameController::SetHealth() {
     for (index = 1; index < playerObject->healthMax; ++index) Instantiate(first->entity(), grid);
 }
 
-void VNTGameController::HurtEffect(std::shared_ptr<Sprite> hurtEffect) {
+Vector2 VNTGameController::ShakeCamera(float scale) {
     int x = Random::Range(-300, 300);
     int y = Random::Range(-200, 200);
+    if (Camera* cam = Camera::Main())
+        if (VNTCameraShake* shake = cam->GetComponent<VNTCameraShake>())
+            shake->cameraTurn = Vector3(scale * x, scale * y, 0.3f * x) * 0.1f;
+    return Vector2(float(x), float(y));
+}
+
+void VNTGameController::HurtEffect(std::shared_ptr<Sprite> hurtEffect) {
+    Vector2 offset = ShakeCamera(1);
     if (playerObject) {
         if (Transform* hurt = HudChild("HurtEffect")) {
             hurt->entity().SetActive(true);
             hurt->Rotate(Vector3(0, 0, float(Random::Range(0, 360))));
-            if (RectTransform* r = hurt->entity().GetComponent<RectTransform>()) r->SetAnchoredPosition(Vector2(float(x), float(y)));
+            if (RectTransform* r = hurt->entity().GetComponent<RectTransform>()) r->SetAnchoredPosition(offset);
             if (Image* img = hurt->entity().GetComponent<Image>()) img->sprite = hurtEffect;
             RestartAnimation(hurt->entity().GetComponent<Animation>());
         }
         PlaySound(playerObject->soundHurt);
     }
-    if (Camera* cam = Camera::Main())
-        if (VNTCameraShake* shake = cam->GetComponent<VNTCameraShake>())
-            shake->cameraTurn = Vector3(float(x), float(y), 0.3f * x) * 0.1f;
 }
 
 void VNTGameController::HitPlayer() {
-    int x = Random::Range(-300, 300);
-    int y = Random::Range(-200, 200);
-    if (Camera* cam = Camera::Main())
-        if (VNTCameraShake* shake = cam->GetComponent<VNTCameraShake>())
-            shake->cameraTurn = Vector3(0.3f * x, 0.3f * y, 0.3f * x) * 0.1f;
+    ShakeCamera(0.3f);
     if (playerObject) PlaySound(playerObject->soundHit);
 }
 
