@@ -27,6 +27,8 @@ public:
 
     void LoadScene(std::string_view name, LoadMode mode = LoadMode::Single);
     void LoadScene(int buildIndex, LoadMode mode = LoadMode::Single);
+    // The active scene read again from the content, on its own; nothing without an active scene.
+    void ReloadActiveScene();
     // Progress rises to 0.9 when the scene is read; it activates when allowed, at the end of a frame.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadMode mode = LoadMode::Single);
@@ -39,6 +41,8 @@ public:
     bool UnloadNow(Scene* scene);
 
     Scene* ActiveScene() const override { return active_; }
+    // Empty without an active scene.
+    std::string ActiveSceneName() const;
     bool SetActiveScene(Scene* scene);
     Scene* GetSceneByName(std::string_view name) const;
     Scene* GetSceneByBuildIndex(int index) const;

@@ -111,6 +111,12 @@ void SceneManager::LoadScene(int buildIndex, LoadMode mode) {
     LoadScene(b[buildIndex].name, mode);
 }
 
+void SceneManager::ReloadActiveScene() {
+    if (active_) LoadScene(active_->Name());
+}
+
+std::string SceneManager::ActiveSceneName() const { return active_ ? active_->Name() : std::string(); }
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadMode mode) {
     auto op = std::make_shared<SceneOperation>();
     op->name = std::string(name);

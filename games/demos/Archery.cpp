@@ -25,13 +25,6 @@ REGISTER(NewArrows);
 
 float RuneManager::Counter = 0;
 
-namespace {
-void ReloadByName() {
-    SceneManager& sm = World::Current().Scenes();
-    if (Scene* s = sm.ActiveScene()) sm.LoadScene(s->Name());
-}
-}  // namespace
-
 // --- the bow ----------------------------------------------------------------------------------
 
 void BowAndArrow::FixedUpdate() {
@@ -174,11 +167,20 @@ void ArrowMovement::OnCollisionEnter(Collision& col) {
 
 // --- the range's props ------------------------------------------------------------------------
 
-void RuneManager::Update() {
+void RuneManager::Start() { Check(); }
+
+void RuneManager::Counted() {
+    for (RuneManager* m : FindObjectsOfType<RuneManager>()) m->Check();
+}
+
+void RuneManager::Check() {
     if (Counter == EndCounter) ActivateObject->SetActive(true);
 }
 
-void RuneActivator::OnEnable() { RuneManager::Counter += 1; }
+void RuneActivator::OnEnable() {
+    RuneManager::Counter += 1;
+    RuneManager::Counted();
+}
 
 void Secret_Found::Start() {
     Entity* e = FindWithTag("secretfound");
@@ -210,7 +212,7 @@ Routine ArrowsController::Explode() {
 }
 
 void NewArrows::Update() {
-    if (Input::GetKeyDown(KeyCode::Return)) ReloadByName();
+    if (Input::GetKeyDown(KeyCode::Return)) World::Current().Scenes().ReloadActiveScene();
 }
 
 }  // namespace park

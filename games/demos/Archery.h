@@ -98,9 +98,14 @@ public:
     float EndCounter = 5;
     Ref<Entity> ActivateObject;
 
-    void Update();
+    void Start();
+    // Counter changed: each manager whose count is reached shows its object.
+    static void Counted();
 
     REFLECT(RuneManager) { c.FIELD(EndCounter).FIELD(ActivateObject); }
+
+private:
+    void Check();
 };
 
 class RuneActivator : public Behaviour {

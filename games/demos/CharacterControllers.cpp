@@ -16,40 +16,33 @@ Ref<CharacterController> ZUB_ToggleCharacterController::pcc;
 Ref<ZUB_Zapper> ZUB_ToggleCharacterController::chscript;
 float ZUB_ToggleCharacterController::ogRay = 0;
 
-namespace {
-struct Rig {
-    const char* player;
-    const char* walkButton;
-};
-// The non-VR rig wins when present; the others only when found active.
-constexpr Rig kRigs[] = {
-    {"NON VR PLAYER", "NON VR PLAYER/UI ELEMENTS/walkBtn"},
-    {"Player for VR", "Player for VR/UI ELEMENTS/walkBtn"},
-    {"VR Player for Durovis Dive", "VR Player for Durovis Dive/UI ELEMENTS/walkBtn"},
-    {"VR Player for Google Cardboard", "VR Player for Google Cardboard/UI ELEMENTS/walkBtn"},
-};
-constexpr const char* kVRRigs[] = {"Player for VR", "VR Player for Durovis Dive", "VR Player for Google Cardboard"};
+PlayerRig FindPlayerRig() {
+    for (int i = 0; i < int(std::size(kPlayerRigs)); ++i)
+        if (Entity* found = Find(kPlayerRigs[i])) return {found, i};
+    return {};
+}
 
+bool IsVRRig(const Entity& player) {
+    for (int i = 1; i < int(std::size(kPlayerRigs)); ++i)
+        if (player.name == kPlayerRigs[i]) return true;
+    return false;
+}
+
+namespace {
 bool Active(const Ref<Entity>& e) { return e && e->ActiveInHierarchy(); }
 }  // namespace
 
 void ZUB_ToggleCharacterController::setupCC() {
     if (doOnce > 0) return;
     Log::Info("Character Controller has been successfully setup. You are free to move about the demo.");
-    const Rig* rig = nullptr;
-    Entity* found = nullptr;
-    for (const Rig& r : kRigs)
-        if ((found = Find(r.player))) {
-            rig = &r;
-            break;
-        }
-    if (!rig) {
+    PlayerRig rig = FindPlayerRig();
+    if (!rig.player) {
         Log::Error("No Active Player Found on this Scene. Please activate one of the Players (NON VR PLAYER or Player for VR)");
         return;
     }
-    Player = found;
-    walkButton = Find(rig->walkButton);
-    pcc = found->GetComponent<CharacterController>();
+    Player = rig.player;
+    walkButton = Find(std::string(kPlayerRigs[rig.index]) + "/UI ELEMENTS/walkBtn");
+    pcc = rig.player->GetComponent<CharacterController>();
     chscript = FindObjectOfType<ZUB_Zapper>();
     ogRay = chscript ? chscript->rayLength : 0;
     doOnce += 1;
@@ -124,11 +117,7 @@ void ZUB_charControllerDemo::FixedUpdate() {
     totalRot = 0;
     Entity* player = Player.Get();
     if (!player) return;
-    for (const char* name : kVRRigs)
-        if (player->name == name) {
-            player->SendMessage("enableC", {}, SendOptions::DontRequireReceiver);
-            return;
-        }
+    if (IsVRRig(*player)) player->SendMessage("enableC", {}, SendOptions::DontRequireReceiver);
 }
 
 void demoTeleport::teleport() {

@@ -9,6 +9,17 @@
 namespace park {
 using namespace engine;
 
+// The demo scenes' player rigs by name: the non-VR rig first, then the VR ones.
+inline constexpr const char* kPlayerRigs[] = {"NON VR PLAYER", "Player for VR", "VR Player for Durovis Dive",
+                                              "VR Player for Google Cardboard"};
+struct PlayerRig {
+    Entity* player = nullptr;
+    int index = -1;  // into kPlayerRigs
+};
+// The first rig of kPlayerRigs found in the scene; none when no player is active.
+PlayerRig FindPlayerRig();
+bool IsVRRig(const Entity& player);
+
 class ZUB_ToggleCharacterController : public Behaviour {
 public:
     float rayLengthWhenPlayerDisabled = 5;

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Content.h"
+#include "games/demos/CharacterControllers.h"
 
 namespace park {
 
@@ -14,25 +15,20 @@ REGISTER(ZUB_TurretAction);
 REGISTER(ZUB_TargetAction);
 
 namespace {
-struct Rig {
-    const char* player;
+// What the turret moves for each of kPlayerRigs, in its order.
+struct RigParts {
     const char* camGroup;
     const char* seat;
     const char* respawn;
     Ref<Entity> ZUB_TurretAction::*walkButton;
 };
-// The non-VR rig wins when present; the others in this order.
-const Rig kRigs[] = {
-    {"NON VR PLAYER", "CAM SYSTEM", "camtransformforturret_nonVR", "nonVRPlayerRespawnPoint",
-     &ZUB_TurretAction::walkButtonNonVR},
-    {"Player for VR", "Dive_Camera", "camtransformforturret_VR", "VRPlayerRespawnPoint",
-     &ZUB_TurretAction::walkButtonVR},
-    {"VR Player for Durovis Dive", "Dive_Camera", "camtransformforturret_VR", "VRPlayerRespawnPoint",
-     &ZUB_TurretAction::walkButtonDiveVR},
-    {"VR Player for Google Cardboard", "Head", "camtransformforturret_VR", "VRPlayerRespawnPoint",
-     &ZUB_TurretAction::walkButtonCardboardVR},
+const RigParts kRigParts[] = {
+    {"CAM SYSTEM", "camtransformforturret_nonVR", "nonVRPlayerRespawnPoint", &ZUB_TurretAction::walkButtonNonVR},
+    {"Dive_Camera", "camtransformforturret_VR", "VRPlayerRespawnPoint", &ZUB_TurretAction::walkButtonVR},
+    {"Dive_Camera", "camtransformforturret_VR", "VRPlayerRespawnPoint", &ZUB_TurretAction::walkButtonDiveVR},
+    {"Head", "camtransformforturret_VR", "VRPlayerRespawnPoint", &ZUB_TurretAction::walkButtonCardboardVR},
 };
-constexpr const char* kVRRigs[] = {"Player for VR", "VR Player for Durovis Dive", "VR Player for Google Cardboard"};
+static_assert(std::size(kRigParts) == std::size(kPlayerRigs));
 constexpr float kSeatedRay = 100;
 constexpr int kPointsPerHit = 50;
 
@@ -40,21 +36,16 @@ Transform* ParentOf(Entity* e) { return e ? e->transform().Parent() : nullptr; }
 }  // namespace
 
 void ZUB_TurretAction::setupPlayerAndCam() {
-    Entity* found = nullptr;
-    const Rig* rig = nullptr;
-    for (const Rig& r : kRigs)
-        if ((found = Find(r.player))) {
-            rig = &r;
-            break;
-        }
-    if (!rig) {
+    PlayerRig found = FindPlayerRig();
+    if (!found.player) {
         Log::Error("No Activate Player Found on this Scene. Please activate one of the Players (NON VR PLAYER or one of the VR Players");
         return;
     }
-    Player = found;
+    const RigParts* rig = &kRigParts[found.index];
+    Player = found.player;
     CamGroup = Find(rig->camGroup);
     if (CamGroup) camOriginalRotation = CamGroup->transform().Rotation();
-    pcc = found->GetComponent<CharacterController>();
+    pcc = found.player->GetComponent<CharacterController>();
     camPosMarker = Find(rig->seat);
     walkButton = this->*(rig->walkButton);
     playerRespawnPoint = Find(rig->respawn);
@@ -117,11 +108,7 @@ void ZUB_TurretAction::ExitTurret() {
     if (playerRespawnPoint) Player->transform().SetPosition(playerRespawnPoint->transform().Position());
     else Log::Warningf("ZUB_TurretAction on '{}': no respawn point for '{}'; left where it is", entity().Path(), Player->name);
     if (CamGroup) CamGroup->transform().SetRotation(camOriginalRotation);
-    for (const char* name : kVRRigs)
-        if (Player->name == name) {
-            Player->SendMessage("jumpAndSpin", {}, SendOptions::RequireReceiver);
-            break;
-        }
+    if (IsVRRig(*Player)) Player->SendMessage("jumpAndSpin", {}, SendOptions::RequireReceiver);
     if (pcc) pcc->SetEnabled(true);
     if (walkButton) walkButton->SetActive(true);
     Reseat(ParentOf(Player.Get()));
@@ -146,6 +133,7 @@ void ZUB_TargetAction::Start() {
         Log::Warningf("ZUB_TargetAction on '{}': no ZUB_TurretAction on its TurretObject; hits count down hp and score nothing",
                       entity().Path());
     sr = GetComponent<SpriteRenderer>();
+    if (hp == 0) ShowKilled();
 }
 
 void ZUB_TargetAction::doHit() {
@@ -160,10 +148,18 @@ void ZUB_TargetAction::doKill() {
     int layer = Content::NameToLayer("Ignore Raycast");
     entity().SetLayer(layer >= 0 ? layer : 2);
     Destroy(&entity(), 2);
+    ShowKilled();
+    StartRoutine(ShowKilledAfterTheButton(), "ShowKilledAfterTheButton");
 }
 
-void ZUB_TargetAction::Update() {
-    if (hp == 0 && sr) sr->sprite = killSprite;
+void ZUB_TargetAction::ShowKilled() {
+    if (sr) sr->sprite = killSprite;
+}
+
+// The gaze button that sent the killing hit puts its own sprite back after the message.
+Routine ZUB_TargetAction::ShowKilledAfterTheButton() {
+    co_await EndOfFrame();
+    ShowKilled();
 }
 
 }  // namespace park

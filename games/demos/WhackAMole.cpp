@@ -27,6 +27,7 @@ REGISTER(CameraControllerWack);
 
 float GameManagerWack::time = 0;
 int ScoreManagerWack::score = 0;
+Ref<ScoreManagerWack> ScoreManagerWack::shown;
 
 const std::vector<std::pair<std::string, MoleController::State>>& EnumNames(MoleController::State) {
     using S = MoleController::State;
@@ -134,7 +135,7 @@ void HummerController::Update() {
     MoleController* mole = hit.collider ? hit.collider->entity().GetComponent<MoleController>() : nullptr;
     if (!mole || !mole->Hit()) return;
     StartRoutine(Hit(mole->transform().Position()), "Hit");
-    ScoreManagerWack::score += 10;
+    ScoreManagerWack::Add(10);
 }
 
 Routine HummerController::Hit(Vector3 target) {
@@ -188,10 +189,7 @@ void GameManagerWack::Update() {
             return;
         case State::GAMEOVER:
             timer += Time::DeltaTime();
-            if (timer > waitTime) {
-                Scene* s = World::Current().Scenes().ActiveScene();
-                if (s) World::Current().Scenes().LoadScene(s->Name());
-            }
+            if (timer > waitTime) World::Current().Scenes().ReloadActiveScene();
             remainingTIme->text.clear();
             return;
     }
@@ -202,9 +200,16 @@ void GameManagerWack::Update() {
 void ScoreManagerWack::Awake() {
     score = 0;
     text = GetComponent<Text>();
+    shown = this;
+    Show();
 }
 
-void ScoreManagerWack::Update() { text->text = "Score: " + std::to_string(score); }
+void ScoreManagerWack::Add(int points) {
+    score += points;
+    if (ScoreManagerWack* m = shown.Get()) m->Show();
+}
+
+void ScoreManagerWack::Show() { text->text = "Score: " + std::to_string(score); }
 
 void CameraControllerWack::Start() { defaultPos = transform().Position(); }
 

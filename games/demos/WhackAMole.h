@@ -101,9 +101,14 @@ public:
     Ref<Text> text;
 
     void Awake();
-    void Update();
+    // The text follows the score only through here.
+    static void Add(int points);
 
     REFLECT(ScoreManagerWack) {}
+
+private:
+    void Show();
+    static Ref<ScoreManagerWack> shown;
 };
 
 class CameraControllerWack : public Behaviour {

@@ -17,12 +17,6 @@ namespace {
 constexpr int kIgnoreRaycast = 2;
 constexpr const char* kBarNames[] = {"HorizontalFillBar", "HorizontalFillBarForMenu", "VerticalFillBar", "CircularFill"};
 
-Entity* DirectChild(const Entity& parent, std::string_view name) {
-    for (Transform* t : parent.transform().Children())
-        if (t->entity().name == name) return &t->entity();
-    return nullptr;
-}
-
 // The action of a latched entry, or null when the entry or its action is gone. A target hidden
 // since it was latched (by its own message) would be timed through the button behind it and
 // fire on an inactive object, so it counts as gone too.
@@ -40,8 +34,7 @@ void ZUB_Zapper::Start() {
 }
 
 void ZUB_Zapper::Update() {
-    fwd = transform().Forward();
-    CastRay(fwd);
+    CastRay(transform().Forward());
 }
 
 void ZUB_Zapper::SetSpriteColor(const Color& c) {
@@ -77,14 +70,13 @@ void ZUB_Zapper::CastRay(Vector3 dir) {
     onButton = true;
     currentGameObject = hitObject;
     if (zappedObjects.empty()) zappedObjects.push_back(hitObject);
-    Entity& target = *zappedObjects.front();
     za = ActionOf(zappedObjects.front());
     ZUB_ZapperAction& action = *za;
     if (action.canActivate) SetSpriteColor(colorOnHover);
-    DoHit(hit, target, action);
+    DoHit(action);
 }
 
-void ZUB_Zapper::DoHit(const RaycastHit&, Entity&, ZUB_ZapperAction& action) {
+void ZUB_Zapper::DoHit(ZUB_ZapperAction& action) {
     if (action.canActivate) {
         Log::Info("GOOT TIMES");
         timeOnButton += Time::DeltaTime();
@@ -128,7 +120,7 @@ void ZUB_ZapperAction::Update() {
     if (!rotateObjectWithCamera && !rotateTooltipAndTimerOnHover) return;
     Entity* camera = cam.Get();
     if (!camera) return;
-    yToBe = camera->transform().EulerAngles().y;
+    const float yToBe = camera->transform().EulerAngles().y;
     auto follow = [&](Transform& t) {
         Vector3 e = t.EulerAngles();
         t.SetEulerAngles({e.x, yToBe, e.z});
@@ -142,20 +134,21 @@ void ZUB_ZapperAction::Update() {
 }
 
 void ZUB_ZapperAction::setupTimerBars() {
-    Entity* bar = DirectChild(entity(), kBarNames[0]);
-    if (!bar) bar = DirectChild(entity(), kBarNames[1]);
-    if (!bar || !bar->ActiveInHierarchy()) {
-        bar = DirectChild(entity(), kBarNames[2]);
-        if (!bar || !bar->ActiveInHierarchy()) bar = DirectChild(entity(), kBarNames[3]);
-        if (bar && !bar->ActiveInHierarchy()) bar = nullptr;
+    auto active = [](Transform* t) { return t && t->entity().ActiveInHierarchy(); };
+    Transform* barT = transform().Find(kBarNames[0]);
+    if (!barT) barT = transform().Find(kBarNames[1]);
+    if (!active(barT)) {
+        barT = transform().Find(kBarNames[2]);
+        if (!active(barT)) barT = transform().Find(kBarNames[3]);
+        if (!active(barT)) barT = nullptr;
     }
-    requireTimer = hasTimerObject = bar != nullptr;
-    if (!bar) return;
+    requireTimer = barT != nullptr;
+    if (!barT) return;
+    Entity* bar = &barT->entity();
     timerObject = bar;
-    toT = &bar->transform();
-    Entity* fill = DirectChild(*bar, "fill");
+    Transform* fillT = barT->Find("fill");
+    Entity* fill = fillT ? &fillT->entity() : nullptr;
     timerObjectFill = fill;
-    toF = fill ? &fill->transform() : nullptr;
     if (fill && bar->name == kBarNames[3]) {
         if (Renderer* r = fill->GetComponent<Renderer>()) r->GetMaterial()->SetFloat("_Cutoff", 0);
     } else if (fill) {
@@ -194,7 +187,7 @@ void ZUB_ZapperAction::scaleTimer(float time) {
     }
 }
 
-void ZUB_ZapperAction::resetBar(ZUB_Zapper& zap, float) {
+void ZUB_ZapperAction::resetBar(ZUB_Zapper& zap) {
     if (changeColorOnHover || changeColorOnActivate) Tint(isActivated && changeColorOnActivate ? newColorOnHover : originalColor);
     if (tooltipOnHover && tooltipGameObject) tooltipGameObject->SetActive(false);
     if (timerObject) timerObject->SetActive(false);

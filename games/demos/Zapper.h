@@ -28,14 +28,13 @@ public:
     List<Ref<Entity>> zappedObjects;  // at most one: the latched target
     // The target's action, shared by every zapper: the last one to see a button decides.
     static Ref<ZUB_ZapperAction> za;
-    Vector3 fwd;
     Ref<SpriteRenderer> sr;
     bool usingSprites = true;
 
     void Start();
     void Update();
     void CastRay(Vector3 fwd);
-    void DoHit(const RaycastHit& hitInfo, Entity& hitObject, ZUB_ZapperAction& za);
+    void DoHit(ZUB_ZapperAction& za);
 
     REFLECT(ZUB_Zapper) {
         c.FIELD(colorOnHover)
@@ -81,8 +80,8 @@ public:
 
     // Gaze rests on the button with `time` gathered.
     void ActivateTimer(ZUB_Zapper& zap, float time);
-    // Gaze left the button or it fired; the time is not read.
-    void resetBar(ZUB_Zapper& zap, float time = 0);
+    // Gaze left the button or it fired.
+    void resetBar(ZUB_Zapper& zap);
     void setupTimerBars();
     void scaleTimer(float time);
     Routine WaitToActivate(float waitTime);
@@ -124,14 +123,10 @@ private:
     bool usingSprites = true;
     bool tooltipOnHover = false;
     bool requireTimer = false;
-    bool hasTimerObject = false;
-    Ref<Transform> toT;
     Ref<Entity> timerObject;
-    Ref<Transform> toF;
     Ref<Entity> timerObjectFill;
     Ref<SpriteRenderer> sr;
     std::shared_ptr<Sprite> DefaultSprite;
-    float yToBe = 0;
     Ref<Entity> cam;
 };
 

@@ -5,7 +5,6 @@
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "engine/input/HeadsetViewer.h"
-#include "engine/math/Ray.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 
@@ -19,7 +18,6 @@ public:
     Ref<Transform> refNozzle;  // its forward axis is the firing direction
     float bulletSpeed = 0;
     float elapsed = 0;
-    Ray shootRay;              // kept for scene tools; nothing reads it
     Ref<HeadsetViewer> CB;     // unset: "Fire1" alone fires
     bool canShoot = false;
 

@@ -163,9 +163,20 @@ AudioSource* VNTAudioControl::Music() {
     return source;
 }
 
-void VNTAudioControl::Label(const char* text) {
-    if (Transform* t = transform().Find("Text"))
-        if (Text* label = t->entity().GetComponent<Text>()) label->text = text;
+namespace {
+Text* Label(const Transform& button) {
+    Transform* t = button.Find("Text");
+    return t ? t->entity().GetComponent<Text>() : nullptr;
+}
+
+std::string Switched(const char* word, float volume) { return std::string(word) + (volume > 0 ? ":ON" : ":OFF"); }
+}  // namespace
+
+void VNTAudioControl::Flip(float& volume, const char* key, const char* word) {
+    volume = volume == 1 ? 0 : 1;
+    if (Text* label = Label(transform())) label->text = Switched(word, volume);
+    Settings::SetFloat(key, volume);
+    Settings::SaveAtEndOfFrame();
 }
 
 void VNTAudioControl::Awake() {
@@ -175,31 +186,20 @@ void VNTAudioControl::Awake() {
     if (music) music->volume = currentMusicVolume;
     currentSoundVolume = Settings::HasKey("SoundVolume") ? Settings::GetFloat("SoundVolume") : currentSoundVolume;
     AudioListener::SetVolume(currentSoundVolume);
-    Transform* t = transform().Find("Text");
-    Text* label = t ? t->entity().GetComponent<Text>() : nullptr;
+    Text* label = Label(transform());
     if (!label) return;
-    if (label->text.find("MUSIC") != std::string::npos)
-        label->text = currentMusicVolume > 0 ? "MUSIC:ON" : "MUSIC:OFF";
-    else if (label->text.find("SOUND") != std::string::npos)
-        label->text = currentSoundVolume > 0 ? "SOUND:ON" : "SOUND:OFF";
+    if (label->text.find("MUSIC") != std::string::npos) label->text = Switched("MUSIC", currentMusicVolume);
+    else if (label->text.find("SOUND") != std::string::npos) label->text = Switched("SOUND", currentSoundVolume);
 }
 
 void VNTAudioControl::ToggleMusic() {
-    bool off = currentMusicVolume == 1;
-    currentMusicVolume = off ? 0 : 1;
-    Label(off ? "MUSIC:OFF" : "MUSIC:ON");
+    Flip(currentMusicVolume, "MusicVolume", "MUSIC");
     if (AudioSource* music = Music()) music->volume = currentMusicVolume;
-    Settings::SetFloat("MusicVolume", currentMusicVolume);
-    Settings::SaveAtEndOfFrame();
 }
 
 void VNTAudioControl::ToggleSound() {
-    bool off = currentSoundVolume == 1;
-    currentSoundVolume = off ? 0 : 1;
-    Label(off ? "SOUND:OFF" : "SOUND:ON");
+    Flip(currentSoundVolume, "SoundVolume", "SOUND");
     AudioListener::SetVolume(currentSoundVolume);
-    Settings::SetFloat("SoundVolume", currentSoundVolume);
-    Settings::SaveAtEndOfFrame();
 }
 
 void VNTGlobalMusic::Reflect(ClassBuilder<VNTGlobalMusic>& c) { c.FIELD(musicTag).FIELD(instanceTime); }
@@ -300,9 +300,7 @@ void VNTLoadLevel::RestartLevel() { Begin("ExecuteRestartLevel"); }
 void VNTLoadLevel::Quit() { Application::Quit(); }
 void VNTLoadLevel::ExecuteLoadURL() { Application::OpenURL(urlName); }
 void VNTLoadLevel::ExecuteLoadLevel() { World::Current().Scenes().LoadScene(levelName); }
-void VNTLoadLevel::ExecuteRestartLevel() {
-    if (Scene* s = World::Current().Scenes().ActiveScene()) World::Current().Scenes().LoadScene(s->Name());
-}
+void VNTLoadLevel::ExecuteRestartLevel() { World::Current().Scenes().ReloadActiveScene(); }
 
 void VNTScorePoints::Start() {
     if (VNTGameController* controller = FindObjectOfType<VNTGameController>()) controller->ChangeScore(points);

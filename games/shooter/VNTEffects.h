@@ -106,7 +106,8 @@ public:
 
 private:
     AudioSource* Music();
-    void Label(const char* text);
+    // Flips `volume` between 1 and 0, labels the button "<word>:ON/OFF" and stores the setting.
+    void Flip(float& volume, const char* key, const char* word);
     bool reportedNoMusic_ = false;
 };
 

@@ -36,11 +36,6 @@ REGISTER(VNTCameraShake);
 REGISTER(VNTGameController);
 
 namespace {
-std::string SceneName() {
-    Scene* s = World::Current().Scenes().ActiveScene();
-    return s ? s->Name() : std::string();
-}
-
 void PlayOn(Transform* t, const std::shared_ptr<AnimationClip>& clip) {
     if (!t || !clip) return;
     if (Animation* a = t->entity().GetComponent<Animation>()) {
@@ -58,15 +53,6 @@ void RestartAnimation(Animation* a) {
     if (!a) return;
     a->Stop();
     a->Play();
-}
-
-// A copy of `slot` beside it under `parent`, placed and scaled like it.
-void CopySlot(Transform& slot, Transform& parent) {
-    Entity* copy = Instantiate(slot.entity());
-    if (!copy) return;
-    copy->transform().SetParent(&parent, true);
-    copy->transform().SetPosition(slot.Position());
-    copy->transform().SetLocalScale(slot.LocalScale());
 }
 }  // namespace
 
@@ -285,7 +271,7 @@ void VNTGameController::Start() {
         if (Transform* reload = HudChild("ButtonReload")) reload->entity().SetActive(false);
         if (Transform* hurt = HudChild("HurtEffect")) hurt->entity().SetActive(false);
     }
-    highScore = Settings::GetInt(SceneName() + "HighScore", 0);
+    highScore = Settings::GetInt(World::Current().Scenes().ActiveSceneName() + "HighScore", 0);
     if (Entity* s = FindWithTag(soundSourceTag)) soundSource = s->GetComponent<AudioSource>();
     if (playerObject && currentWaypoint) {
         playerAnimation = playerObject->GetComponent<Animation>();
@@ -481,7 +467,7 @@ void VNTGameController::EndScreen(Canvas* screen) {
         if (Text* text = t->entity().GetComponent<Text>()) text->text = "SCORE " + std::to_string(score);
     if (score > highScore) {
         highScore = score;
-        Settings::SetInt(SceneName() + "HighScore", highScore);
+        Settings::SetInt(World::Current().Scenes().ActiveSceneName() + "HighScore", highScore);
         Settings::SaveAtEndOfFrame();
     }
     if (Transform* t = screen->transform().Find("Base/TextHighScore"))
@@ -504,7 +490,7 @@ Routine VNTGameController::Victory(float delay) {
     EndScreen(victoryCanvas.Get());
 }
 
-void VNTGameController::Restart() { World::Current().Scenes().LoadScene(SceneName()); }
+void VNTGameController::Restart() { World::Current().Scenes().ReloadActiveScene(); }
 void VNTGameController::MainMenu() { World::Current().Scenes().LoadScene(mainMenuLevelName); }
 
 void VNTGameController::SetWeapon(VNTWeapon* weapon) {
@@ -528,7 +514,7 @@ void VNTGameController::SetWeapon(VNTWeapon* weapon) {
             if (Transform* icon = slot.Find("AmmoIcon"))
                 if (Image* img = icon->entity().GetComponent<Image>()) img->sprite = weapon->ammoIcon;
         } else if (first) {
-            CopySlot(*first, *grid);
+            Instantiate(first->entity(), grid);
         }
     }
 }
@@ -614,33 +600,34 @@ void VNTGameController::SetHealth() {
     Transform* grid = HudChild("HealthGrid");
     Transform* first = grid ? grid->Find("Health") : nullptr;
     if (!playerObject || !first) return;
-    for (index = 1; index < playerObject->healthMax; ++index) CopySlot(*first, *grid);
+    for (index = 1; index < playerObject->healthMax; ++index) Instantiate(first->entity(), grid);
+}
+
+Vector2 VNTGameController::ShakeCamera(float scale) {
+    int x = Random::Range(-300, 300);
+    int y = Random::Range(-200, 200);
+    if (Camera* cam = Camera::Main())
+        if (VNTCameraShake* shake = cam->GetComponent<VNTCameraShake>())
+            shake->cameraTurn = Vector3(scale * x, scale * y, 0.3f * x) * 0.1f;
+    return Vector2(float(x), float(y));
 }
 
 void VNTGameController::HurtEffect(std::shared_ptr<Sprite> hurtEffect) {
-    int x = Random::Range(-300, 300);
-    int y = Random::Range(-200, 200);
+    Vector2 offset = ShakeCamera(1);
     if (playerObject) {
         if (Transform* hurt = HudChild("HurtEffect")) {
             hurt->entity().SetActive(true);
             hurt->Rotate(Vector3(0, 0, float(Random::Range(0, 360))));
-            if (RectTransform* r = hurt->entity().GetComponent<RectTransform>()) r->SetAnchoredPosition(Vector2(float(x), float(y)));
+            if (RectTransform* r = hurt->entity().GetComponent<RectTransform>()) r->SetAnchoredPosition(offset);
             if (Image* img = hurt->entity().GetComponent<Image>()) img->sprite = hurtEffect;
             RestartAnimation(hurt->entity().GetComponent<Animation>());
         }
         PlaySound(playerObject->soundHurt);
     }
-    if (Camera* cam = Camera::Main())
-        if (VNTCameraShake* shake = cam->GetComponent<VNTCameraShake>())
-            shake->cameraTurn = Vector3(float(x), float(y), 0.3f * x) * 0.1f;
 }
 
 void VNTGameController::HitPlayer() {
-    int x = Random::Range(-300, 300);
-    int y = Random::Range(-200, 200);
-    if (Camera* cam = Camera::Main())
-        if (VNTCameraShake* shake = cam->GetComponent<VNTCameraShake>())
-            shake->cameraTurn = Vector3(0.3f * x, 0.3f * y, 0.3f * x) * 0.1f;
+    ShakeCamera(0.3f);
     if (playerObject) PlaySound(playerObject->soundHit);
 }
 

@@ -181,6 +181,8 @@ public:
     REFLECT(VNTGameController);
 
 private:
+    // Draws a hit's random screen offset and turns the main camera's shake by it, `scale` on x and y.
+    Vector2 ShakeCamera(float scale);
     Routine ActivateObject(Ref<Entity> object, float activateDelay);
     Routine DeactivateObject(Ref<Entity> object, float deactivateDelay);
     void Restart();

@@ -96,8 +96,7 @@ void GameManager::RestartGame(float delay) {
 
 Routine GameManager::ReloadAfter(float delay) {
     co_await Wait{delay};
-    SceneManager& scenes = World::Current().Scenes();
-    if (Scene* active = scenes.ActiveScene()) scenes.LoadScene(active->Name());
+    World::Current().Scenes().ReloadActiveScene();
 }
 
 void GameManager::OnDifficultyChanged(int) {

@@ -118,6 +118,32 @@ TEST(SceneManager, SingleAdditiveAndAsyncLoadsTakeEffectAtTheEndOfTheFrame) {
     EXPECT_TRUE(w.Validate());
 }
 
+TEST(SceneManager, ReloadActiveSceneReadsItAgainAtTheEndOfTheFrame) {
+    World w;
+    EXPECT_EQ(w.Scenes().ActiveSceneName(), "");
+    w.Scenes().ReloadActiveScene();
+    EXPECT_FALSE(w.Scenes().Busy());  // nothing to read again
+
+    ASSERT_TRUE(Content::Open(kFixtures));
+    w.Scenes().LoadNow("Second");
+    w.Scenes().LoadNow("First", LoadMode::Additive);
+    w.Scenes().SetActiveScene(w.Scenes().GetSceneByName("First"));
+    Find("InFirst")->GetComponent<Receiver>()->label = "changed";
+    CreateEntity("MadeAtRunTime");
+    EXPECT_EQ(w.Scenes().ActiveSceneName(), "First");
+    w.Scenes().ReloadActiveScene();
+    EXPECT_NE(Find("MadeAtRunTime"), nullptr);  // not before the frame ends
+    w.Step();
+    EXPECT_EQ(w.Scenes().SceneCount(), 1);
+    EXPECT_EQ(w.Scenes().ActiveSceneName(), "First");
+    EXPECT_EQ(Find("MadeAtRunTime"), nullptr);
+    EXPECT_EQ(Find("InSecond"), nullptr);
+    ASSERT_NE(Find("InFirst"), nullptr);
+    EXPECT_EQ(Find("InFirst")->GetComponent<Receiver>()->label, "first");
+    Content::Close();
+    EXPECT_TRUE(w.Validate());
+}
+
 TEST(Clone, CopiesEveryFieldAndRemapsReferencesInsideTheTree) {
     World w;
     w.Scenes().LoadJsonNow(R"({"objects":[
