@@ -133,7 +133,6 @@ void ZUB_TargetAction::Start() {
         Log::Warningf("ZUB_TargetAction on '{}': no ZUB_TurretAction on its TurretObject; hits count down hp and score nothing",
                       entity().Path());
     sr = GetComponent<SpriteRenderer>();
-    if (hp == 0) ShowKilled();
 }
 
 void ZUB_TargetAction::doHit() {
@@ -148,18 +147,10 @@ void ZUB_TargetAction::doKill() {
     int layer = Content::NameToLayer("Ignore Raycast");
     entity().SetLayer(layer >= 0 ? layer : 2);
     Destroy(&entity(), 2);
-    ShowKilled();
-    StartRoutine(ShowKilledAfterTheButton(), "ShowKilledAfterTheButton");
 }
 
-void ZUB_TargetAction::ShowKilled() {
-    if (sr) sr->sprite = killSprite;
-}
-
-// The gaze button that sent the killing hit puts its own sprite back after the message.
-Routine ZUB_TargetAction::ShowKilledAfterTheButton() {
-    co_await EndOfFrame();
-    ShowKilled();
+void ZUB_TargetAction::Update() {
+    if (hp == 0 && sr) sr->sprite = killSprite;
 }
 
 }  // namespace park

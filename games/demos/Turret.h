@@ -83,15 +83,12 @@ public:
     Ref<SpriteRenderer> sr;
 
     void Start();
+    void Update();
     void doHit();
     void doKill();
     void doWait() {}
 
     REFLECT(ZUB_TargetAction) { c.FIELD(hp).FIELD(TurretObject).FIELD(killSprite).OP(doHit).OP(doWait); }
-
-private:
-    void ShowKilled();
-    Routine ShowKilledAfterTheButton();
 };
 
 }  // namespace park
