@@ -686,12 +686,14 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     pass.fog = scene.fog;
     pass.ambient = scene.ambient;
     pass.lights = scene.lights;
-    std::vector<Plane> planes = PlanesOf(pass.projection * pass.view);
+    // Renderers are culled from the camera itself, as its visibility hooks see them.
+    RenderSystem::View seen = RenderSystem::ViewOf(cam, PlanesOf(pass.projection * pass.view));
+    const std::vector<Plane>& planes = seen.planes;
     Vector3 fwd = rot * Vector3::Forward();
     Vector3 camRight = rot * Vector3::Right(), camUp = rot * Vector3::Up();
     for (Renderer* r : rs->Renderers()) {
         if (batched_.count(r)) continue;
-        if (!rs->Sees(cam, *r, planes)) continue;
+        if (!RenderSystem::Sees(seen, *r)) continue;
         std::shared_ptr<Mesh> mesh;
         Matrix4x4 model = r->transform().LocalToWorldMatrix();
         if (dynamic_cast<MeshRenderer*>(r)) {
@@ -781,14 +783,11 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
+    // Batches measure their cull distances from the eye drawn.
+    seen.position = pos;
+    seen.forward = fwd;
     for (const StaticBatch& b : batches_) {
-        if (!(cam.cullingMask & (1 << b.layer)) || !Camera::BoundsInside(planes, b.bounds)) continue;
-        float cull = size_t(b.layer) < cam.layerCullDistances.size() ? cam.layerCullDistances[size_t(b.layer)] : 0.0f;
-        if (cull > 0) {
-            Vector3 d = b.bounds.center - pos;
-            float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, fwd);
-            if (dist > cull) continue;
-        }
+        if (!RenderSystem::Sees(seen, b.layer, b.bounds)) continue;
         DrawItem item;
         item.mesh = b.mesh;
         item.look = Look(b.material.get());
