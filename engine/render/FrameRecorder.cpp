@@ -478,7 +478,7 @@ void FrameRecorder::UpdateBatches(RenderSystem& rs) {
         if (!mf || !mf->mesh || mf->mesh->IsEmpty()) continue;
         const auto& mats = r->SharedMaterials();
         bool usable = !mats.empty();
-        for (const auto& m : mats) usable = usable && m && !Look(m.get()).transparent;
+        for (const auto& m : mats) usable = usable && m;
         if (!usable) continue;
         Matrix4x4 model = r->transform().LocalToWorldMatrix();
         Mix(key, uint64_t(reinterpret_cast<uintptr_t>(r)));
@@ -498,6 +498,12 @@ void FrameRecorder::UpdateBatches(RenderSystem& rs) {
     batchSystem_ = &rs;
     batches_.clear();
     batched_.clear();
+    // Materials are known by pointer in the key; whether one blends is read only when rebuilding.
+    std::erase_if(members, [](const Member& m) {
+        for (const auto& mat : m.r->SharedMaterials())
+            if (Look(mat.get()).transparent) return true;
+        return false;
+    });
     // Groups by material and layer, in the order the renderers were enabled.
     struct Part {
         const Member* member;
