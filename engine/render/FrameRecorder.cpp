@@ -34,6 +34,9 @@ struct ShaderTraits {
     bool additive = false;
     bool twoSided = false;
     bool vertexColors = false;
+    bool cutout = false;
+    bool standardModes = false;  // follows the standard shader's "_Mode"
+    bool selfIllumin = false;
 };
 
 ShaderTraits Classify(std::string_view s) {
@@ -52,6 +55,9 @@ ShaderTraits Classify(std::string_view s) {
     t.twoSided = Has(s, "Double") || Has(s, "TwoSided") || Has(s, "Two Sided") || Starts(s, "Sprites/") ||
                  Starts(s, "UI/") || Starts(s, "Particles/");
     t.vertexColors = Has(s, "Vertex") || Starts(s, "Particles/") || Starts(s, "Sprites/");
+    t.cutout = Has(s, "Cutout");
+    t.standardModes = Starts(s, "Standard");
+    t.selfIllumin = Starts(s, "Self-Illumin/");
     return t;
 }
 
@@ -150,10 +156,10 @@ SurfaceLook FrameRecorder::Look(const Material* m) {
     }
     look.emission = ColorOr(*use, "_EmissionColor", Color(0, 0, 0, 0));
     int defaultQueue = t->transparent ? 3000 : 2000;
-    bool cutout = Has(use->shader, "Cutout");
+    bool cutout = t->cutout;
     // The standard shader's rendering mode: 0 opaque, 1 cutout, 2 fade, 3 transparent. Other
     // shaders keep their own way, whatever a copied material carries.
-    if (Starts(use->shader, "Standard") && use->Floats().count("_Mode")) {
+    if (t->standardModes && use->Floats().count("_Mode")) {
         int mode = int(std::lround(use->GetFloat("_Mode")));
         if (mode >= 2) defaultQueue = 3000;
         else defaultQueue = 2000;
@@ -174,7 +180,7 @@ SurfaceLook FrameRecorder::Look(const Material* m) {
         look.selfIllum = true;
         look.illum = illum->second.texture;
         look.illumST = {illum->second.scale.x, illum->second.scale.y, illum->second.offset.x, illum->second.offset.y};
-    } else if (Starts(use->shader, "Self-Illumin/")) {
+    } else if (t->selfIllumin) {
         look.selfIllum = true;
     }
     return look;
