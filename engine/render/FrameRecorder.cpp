@@ -362,18 +362,6 @@ bool MarkedStatic(const Entity& e) {
     return false;
 }
 
-// The box around a local box carried by a matrix.
-Bounds Carried(const Bounds& local, const Matrix4x4& m) {
-    Bounds out(m.MultiplyPoint3x4(local.center), Vector3::Zero());
-    for (int i = 0; i < 8; ++i) {
-        Vector3 c = local.center + Vector3(i & 1 ? local.extents.x : -local.extents.x,
-                                           i & 2 ? local.extents.y : -local.extents.y,
-                                           i & 4 ? local.extents.z : -local.extents.z);
-        out.Encapsulate(m.MultiplyPoint3x4(c));
-    }
-    return out;
-}
-
 void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 
 // Rich-text tags (<b>, <color=#fff>, </size>...) are not drawn; tabs are four spaces.
@@ -575,7 +563,7 @@ void FrameRecorder::UpdateBatches(RenderSystem& rs) {
                 idx.push_back(base + (mirrored ? ix[t + 2] : ix[t + 1]));
                 idx.push_back(base + (mirrored ? ix[t + 1] : ix[t + 2]));
             }
-            Bounds wb = Carried(mesh.bounds, model);
+            Bounds wb = p.member->r->WorldBounds();
             b.parts.push_back(wb);
             if (!any) b.bounds = wb;
             else b.bounds.Encapsulate(wb);
