@@ -364,27 +364,6 @@ bool MarkedStatic(const Entity& e) {
 
 void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 
-// Rich-text tags (<b>, <color=#fff>, </size>...) are not drawn; tabs are four spaces.
-std::string PlainText(const std::string& s, bool rich) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (rich && s[i] == '<') {
-            size_t close = s.find('>', i);
-            std::string_view tag = std::string_view(s).substr(i + 1, close == std::string::npos ? 0 : close - i - 1);
-            if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);
-            auto known = [&](std::string_view n) { return tag.rfind(n, 0) == 0; };
-            if (close != std::string::npos && (tag == "b" || tag == "i" || known("color") || known("size"))) {
-                i = close;
-                continue;
-            }
-        }
-        if (s[i] == '\t') out += "    ";
-        else out += s[i];
-    }
-    return out;
-}
-
 // A light's cookie lookup: a spot's frustum, or a directional light's plane tiled every
 // cookieSize metres (clip coordinates whose xy/w run -1..1 over the texture); for a point
 // light, the light's own space, whose directions look up its cube map.
@@ -854,22 +833,11 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         Bounds tb;
         bool italic = tm->fontStyle == FontStyle::Italic || tm->fontStyle == FontStyle::BoldAndItalic;
         for (const GlyphQuad& g : drawn) {
-            float a = g.rect.x, b = g.rect.XMax();
             // The atlas holds upright glyphs: italics lean them.
-            float lean = italic ? g.rect.height * 0.2f : 0;
-            QuadItem q;
-            q.corners = {toWorld.MultiplyPoint3x4({a, g.rect.y, tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({a + lean, g.rect.YMax(), tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({b + lean, g.rect.YMax(), tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({b, g.rect.y, tm->offsetZ / k})};
-            q.colors = {tm->color, tm->color, tm->color, tm->color};
-            q.uv0 = g.uv0;
-            q.uv1 = g.uv1;
-            q.texture = font->Atlas();
-            q.alphaOnly = true;
-            if (text.empty()) tb = Bounds(q.corners[0], Vector3::Zero());
+            font->AddQuad(g, toWorld, tm->offsetZ / k, italic ? g.rect.height * 0.2f : 0, tm->color, text);
+            const QuadItem& q = text.back();
+            if (text.size() == 1) tb = Bounds(q.corners[0], Vector3::Zero());
             for (const Vector3& c : q.corners) tb.Encapsulate(c);
-            text.push_back(q);
         }
         if (!Camera::BoundsInside(planes, tb)) continue;
         pass.quads.insert(pass.quads.end(), text.begin(), text.end());
