@@ -71,20 +71,20 @@ void Walk(Transform& t, std::vector<QuadItem>& out) {
     Entity& e = t.entity();
     if (!e.ActiveInHierarchy()) return;
     for (Component* c : e.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c);
+        auto* g = AsKind<Graphic>(c);
         if (!g || !g->Enabled()) continue;
         Color color = g->EffectiveColor();
         if (color.a <= 0) continue;
         RectTransform& rt = g->rectTransform();
-        if (auto* img = dynamic_cast<Image*>(g)) {
+        if (auto* img = AsKind<Image>(c)) {
             AddImage(*img, rt, color, out);
-        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+        } else if (auto* raw = AsKind<RawImage>(c)) {
             QuadItem q = Quad(rt.WorldCorners(), color);
             q.texture = raw->texture;
             q.uv0 = {raw->uvRect.x, raw->uvRect.y};
             q.uv1 = {raw->uvRect.XMax(), raw->uvRect.YMax()};
             out.push_back(q);
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
+        } else if (auto* text = AsKind<Text>(c)) {
             std::string s = PlainText(text->text, text->supportRichText);
             Rect area = rt.LocalRect();
             Font* font = Font::Get(text->font);
@@ -128,12 +128,15 @@ Rect FromTop(const Rect& r, float screenH) { return Rect(r.x, screenH - r.y - r.
 void GuiPass(World& world, float screenH, std::vector<QuadItem>& out) {
     auto* gui = world.Find<GuiSystem>();
     if (!gui) return;
-    std::vector<GuiElement> elements = gui->Elements();
+    std::vector<const GuiElement*> elements;
+    elements.reserve(gui->Elements().size());
+    for (const GuiElement& e : gui->Elements()) elements.push_back(&e);
     // Lower depth is in front, so it draws last.
-    std::stable_sort(elements.begin(), elements.end(), [](const GuiElement& a, const GuiElement& b) { return a.depth > b.depth; });
+    std::stable_sort(elements.begin(), elements.end(), [](const GuiElement* a, const GuiElement* b) { return a->depth > b->depth; });
     Font* font = Font::Get(GUI::skin.font);
     const Matrix4x4 id = Matrix4x4::Identity();
-    for (const GuiElement& e : elements) {
+    for (const GuiElement* element : elements) {
+        const GuiElement& e = *element;
         Rect r = FromTop(e.rect, screenH);
         std::array<Vector3, 4> corners{Vector3(r.x, r.y, 0), Vector3(r.x, r.YMax(), 0), Vector3(r.XMax(), r.YMax(), 0),
                                        Vector3(r.XMax(), r.y, 0)};
