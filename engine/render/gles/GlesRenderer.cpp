@@ -638,23 +638,14 @@ void GlesRenderer::Release() {
     textures_.clear();
     for (auto& [k, t] : sixSided_) glDeleteTextures(1, &t.id);
     sixSided_.clear();
-    if (eyeFbo_) {
-        glDeleteFramebuffers(1, &eyeFbo_);
-        glDeleteTextures(1, &eyeColor_);
-        glDeleteRenderbuffers(1, &eyeDepth_);
-        eyeFbo_ = 0;
-    }
+    Free(eye_);
     if (lensVao_) {
         glDeleteVertexArrays(1, &lensVao_);
         glDeleteBuffers(1, &lensVbo_);
         glDeleteBuffers(1, &lensIbo_);
         lensVao_ = 0;
     }
-    for (auto& [k, t] : targets_) {
-        glDeleteFramebuffers(1, &t.target.fbo);
-        glDeleteTextures(1, &t.target.color);
-        glDeleteRenderbuffers(1, &t.target.depth);
-    }
+    for (auto& [k, t] : targets_) Free(t.target);
     targets_.clear();
     if (ready_) {
         glDeleteVertexArrays(1, &quadVao_);
@@ -812,26 +803,38 @@ GLuint GlesRenderer::UploadSixSided(const SkyLook& sky, DeviceStats& stats) {
     return s.id;
 }
 
-void GlesRenderer::EnsureEyeBuffer(int w, int h) {
-    if (eyeFbo_ && eyeW_ == w && eyeH_ == h) return;
-    if (!eyeFbo_) {
-        glGenFramebuffers(1, &eyeFbo_);
-        glGenTextures(1, &eyeColor_);
-        glGenRenderbuffers(1, &eyeDepth_);
+void GlesRenderer::Resize(Target& t, int w, int h, GLint filter, GLint wrap) {
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
     }
-    eyeW_ = w;
-    eyeH_ = h;
-    glBindTexture(GL_TEXTURE_2D, eyeColor_);
+    t.width = w;
+    t.height = h;
+    glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, eyeDepth_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, eyeFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eyeColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, eyeDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+void GlesRenderer::Free(Target& t) {
+    if (!t.fbo) return;
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+void GlesRenderer::EnsureEyeBuffer(int w, int h) {
+    if (eye_.fbo && eye_.width == w && eye_.height == h) return;
+    Resize(eye_, w, h, GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
 bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& stats) {
@@ -842,7 +845,7 @@ bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& st
                               [](const CameraPass& p) { return p.target == CameraPass::Target::EyeBuffer; });
     if (stereo) {
         EnsureEyeBuffer(frame.width, frame.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, eyeFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, eye_.fbo);
         glViewport(0, 0, frame.width, frame.height);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
@@ -861,11 +864,11 @@ bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& st
             if (!t) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, pass.target == CameraPass::Target::EyeBuffer ? eyeFbo_ : target);
+            glBindFramebuffer(GL_FRAMEBUFFER, pass.target == CameraPass::Target::EyeBuffer ? eye_.fbo : target);
         }
         DrawPass(pass, stats);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, stereo ? eyeFbo_ : target);
+    glBindFramebuffer(GL_FRAMEBUFFER, stereo ? eye_.fbo : target);
     DrawOverlay(frame, stereo, stats);
     if (stereo) DrawLens(frame, target, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -936,28 +939,11 @@ GlesRenderer::Target* GlesRenderer::TargetOf(const std::shared_ptr<Texture>& tex
     RenderTarget& rt = targets_[tex.get()];
     Target& t = rt.target;
     if (t.fbo && rt.source.lock() == tex && t.width == tex->width() && t.height == tex->height()) return &t;
-    if (!t.fbo) {
-        glGenFramebuffers(1, &t.fbo);
-        glGenTextures(1, &t.color);
-        glGenRenderbuffers(1, &t.depth);
-    }
     rt.source = tex;
-    t.width = tex->width();
-    t.height = tex->height();
     GLint was = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &was);
-    glBindTexture(GL_TEXTURE_2D, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    bool point = tex->filterMode == FilterMode::Point;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Wrap(tex->wrapMode));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Wrap(tex->wrapMode));
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width, t.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    GLint filter = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    Resize(t, tex->width(), tex->height(), filter, Wrap(tex->wrapMode));
     // Black until a camera draws into it.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -1391,7 +1377,7 @@ void GlesRenderer::DrawLens(const RenderFrame& frame, GLuint target, DeviceStats
     glDisable(GL_CULL_FACE);
     glUseProgram(lens_.id);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, eyeColor_);
+    glBindTexture(GL_TEXTURE_2D, eye_.color);
     glUniform1i(lens_.tex, 0);
     glBindVertexArray(lensVao_);
     glDrawElements(GL_TRIANGLES, lensIndexCount_, GL_UNSIGNED_INT, nullptr);
@@ -1422,9 +1408,7 @@ void GlesRenderer::Sweep() {
     }
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (it->second.source.expired()) {
-            glDeleteFramebuffers(1, &it->second.target.fbo);
-            glDeleteTextures(1, &it->second.target.color);
-            glDeleteRenderbuffers(1, &it->second.target.depth);
+            Free(it->second.target);
             it = targets_.erase(it);
         } else {
             ++it;

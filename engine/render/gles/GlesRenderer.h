@@ -79,6 +79,10 @@ private:
     GLuint Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats);
     GLuint UploadSixSided(const SkyLook& sky, DeviceStats& stats);
     void EnsureEyeBuffer(int w, int h);
+    // Gives a target a colour texture and a depth-stencil buffer of that size (made on first
+    // use) and leaves its framebuffer bound.
+    static void Resize(Target& t, int w, int h, GLint filter, GLint wrap);
+    static void Free(Target& t);
     void DrawPass(const CameraPass& pass, DeviceStats& stats);
     void DrawSky(const CameraPass& pass, DeviceStats& stats);
     void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, bool transparent, DeviceStats& stats);
@@ -118,8 +122,7 @@ private:
         GLuint id = 0;
     };
     std::unordered_map<const Texture*, SixSided> sixSided_;
-    GLuint eyeFbo_ = 0, eyeColor_ = 0, eyeDepth_ = 0;
-    int eyeW_ = 0, eyeH_ = 0;
+    Target eye_;
     GLuint lensVao_ = 0, lensVbo_ = 0, lensIbo_ = 0;
     float lensK1_ = -1, lensK2_ = -1;
     int lensGrid_ = 0;
