@@ -479,11 +479,10 @@ bool SameLook(const SurfaceLook& a, const SurfaceLook& b) {
            a.queue == b.queue;
 }
 
-// Items drawn as instances of one call: one mesh and sub-mesh, one look, the same lights, and
-// the same winding (a mirrored transform culls the other faces).
+// Items drawn as instances of one call: one mesh and sub-mesh, one look and the same lights
+// (and, checked by the caller, the same winding: a mirrored transform culls the other faces).
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.submesh == b.submesh && a.lights == b.lights &&
-           (a.model.Determinant() < 0) == (b.model.Determinant() < 0) && SameLook(a.look, b.look);
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.lights == b.lights && SameLook(a.look, b.look);
 }
 
 uint64_t KeyOf(const DrawItem& d) {
@@ -957,7 +956,8 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
     if (quads.empty()) return;
     // Textures first: uploads bind to the active unit.
     glActiveTexture(GL_TEXTURE0);
-    std::vector<GLuint> ids(quads.size());
+    std::vector<GLuint>& ids = quadIds_;
+    ids.resize(quads.size());
     for (size_t i = 0; i < quads.size(); ++i)
         ids[i] = quads[i].texture ? Upload(quads[i].texture, stats) : 0;
     glUseProgram(quad_.id);
@@ -970,7 +970,7 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
     glEnable(GL_BLEND);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    std::vector<float> data;
+    std::vector<float>& data = quadData_;
     // Quads in a row that share a blend and at most one texture run as one draw call.
     size_t i = 0;
     while (i < quads.size()) {
@@ -1180,34 +1180,56 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glDepthMask(GL_TRUE);
     }
     glActiveTexture(GL_TEXTURE0);
-    // Solid items of one mesh, look and set of lights are drawn as instances of one call, in
-    // the order the first of each appears (so queues keep their order).
-    std::vector<std::vector<const DrawItem*>> groups;
-    if (transparent) {
-        for (const DrawItem& item : items) groups.push_back({&item});
-    } else {
-        std::unordered_map<uint64_t, std::vector<size_t>> byKey;
-        for (const DrawItem& item : items) {
-            uint64_t h = KeyOf(item);
-            auto& candidates = byKey[h];
-            bool placed = false;
-            for (size_t gi : candidates)
-                if (SameBatch(*groups[gi][0], item)) {
-                    groups[gi].push_back(&item);
-                    placed = true;
+    // A mirrored transform turns the winding over.
+    mirrored_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) mirrored_[i] = items[i].model.Determinant() < 0;
+    // Solid items of one mesh, look, winding and set of lights are drawn as instances of one
+    // call, in the order the first of each appears (so queues keep their order); blended ones
+    // one at a time. Groups are found through an open-addressed table of their keys, whose
+    // probing meets groups of one key in the order they were made.
+    size_t groupCount = items.size();
+    if (!transparent) {
+        size_t slots = 16;
+        while (slots < items.size() * 2) slots *= 2;
+        groupSlots_.assign(slots, UINT32_MAX);
+        groupFirst_.clear();
+        groupKey_.clear();
+        itemGroup_.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            uint64_t h = KeyOf(items[i]);
+            size_t at = size_t(h) & (slots - 1);
+            for (;; at = (at + 1) & (slots - 1)) {
+                uint32_t gi = groupSlots_[at];
+                if (gi == UINT32_MAX) {
+                    gi = uint32_t(groupFirst_.size());
+                    groupSlots_[at] = gi;
+                    groupFirst_.push_back(uint32_t(i));
+                    groupKey_.push_back(h);
+                    itemGroup_[i] = gi;
                     break;
                 }
-            if (!placed) {
-                candidates.push_back(groups.size());
-                groups.push_back({&item});
+                uint32_t first = groupFirst_[gi];
+                if (groupKey_[gi] == h && mirrored_[first] == mirrored_[i] && SameBatch(items[first], items[i])) {
+                    itemGroup_[i] = gi;
+                    break;
+                }
             }
         }
+        // Each group's items in a row, in their order.
+        groupCount = groupFirst_.size();
+        groupStart_.assign(groupCount + 1, 0);
+        for (uint32_t gi : itemGroup_) ++groupStart_[gi + 1];
+        for (size_t g = 0; g < groupCount; ++g) groupStart_[g + 1] += groupStart_[g];
+        groupMembers_.resize(items.size());
+        groupFill_.assign(groupStart_.begin(), groupStart_.end() - 1);
+        for (size_t i = 0; i < items.size(); ++i) groupMembers_[groupFill_[itemGroup_[i]]++] = uint32_t(i);
     }
     glUniform1i(surface_.instanced, 0);
     const Mesh* boundMesh = nullptr;
-    std::vector<float> instances;
-    for (const auto& group : groups) {
-        const DrawItem& item = *group[0];
+    for (size_t gi = 0; gi < groupCount; ++gi) {
+        size_t firstIndex = transparent ? gi : groupFirst_[gi];
+        size_t members = transparent ? 1 : groupStart_[gi + 1] - groupStart_[gi];
+        const DrawItem& item = items[firstIndex];
         GpuMesh* g = Upload(item.mesh, stats);
         if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
         auto [first, count] = g->submeshes[size_t(item.submesh)];
@@ -1219,8 +1241,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         const SurfaceLook& look = item.look;
         if (transparent)
             glBlendFunc(look.premultiplied ? GL_ONE : GL_SRC_ALPHA, look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        // A mirrored transform turns the winding over.
-        bool mirrored = item.model.Determinant() < 0;
+        bool mirrored = mirrored_[firstIndex];
         if (look.twoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -1292,11 +1313,15 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             glUniform4fv(surface_.lightDir, n, dir);
             glUniform4fv(surface_.lightColor, n, col);
         }
-        if (group.size() == 1) {
+        if (members == 1) {
             glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
         } else {
+            std::vector<float>& instances = instances_;
             instances.clear();
-            for (const DrawItem* d : group) instances.insert(instances.end(), d->model.m, d->model.m + 16);
+            for (size_t m = groupStart_[gi]; m < groupStart_[gi + 1]; ++m) {
+                const Matrix4x4& model = items[groupMembers_[m]].model;
+                instances.insert(instances.end(), model.m, model.m + 16);
+            }
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
             for (GLuint a = 0; a < 4; ++a) {
@@ -1307,7 +1332,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             }
             glUniform1i(surface_.instanced, 1);
             glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4),
-                                    GLsizei(group.size()));
+                                    GLsizei(members));
             glUniform1i(surface_.instanced, 0);
             // The mesh's vertex array goes back to drawing one at a time.
             for (GLuint a = 0; a < 4; ++a) {
@@ -1316,7 +1341,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             }
         }
         ++stats.drawCalls;
-        stats.triangles += count / 3 * int(group.size());
+        stats.triangles += count / 3 * int(members);
     }
     glBindVertexArray(0);
 }

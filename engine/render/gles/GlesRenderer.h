@@ -128,6 +128,12 @@ private:
     int lensGrid_ = 0;
     GLsizei lensIndexCount_ = 0;
     int frames_ = 0;
+    // Scratch of the draw calls, kept from frame to frame so drawing allocates nothing.
+    std::vector<uint8_t> mirrored_;
+    std::vector<uint32_t> groupSlots_, groupFirst_, itemGroup_, groupStart_, groupFill_, groupMembers_;
+    std::vector<uint64_t> groupKey_;
+    std::vector<float> instances_, quadData_;
+    std::vector<GLuint> quadIds_;
 };
 
 }  // namespace engine::gles
