@@ -720,25 +720,25 @@ GlesRenderer::GpuMesh* GlesRenderer::Upload(const std::shared_ptr<Mesh>& mesh, D
     return &g;
 }
 
-GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats) {
-    if (!tex || !tex->IsValid() || tex->width() <= 0 || tex->height() <= 0) return 0;
+const GlesRenderer::GpuTexture* GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats) {
+    if (!tex || !tex->IsValid() || tex->width() <= 0 || tex->height() <= 0) return nullptr;
     if (dynamic_cast<RenderTexture*>(tex.get())) {
         Target* t = TargetOf(tex);
-        if (!t) return 0;
+        if (!t) return nullptr;
         GpuTexture& g = textures_[tex.get()];
         g.source = tex;
         g.id = t->color;
         g.kind = GL_TEXTURE_2D;
         g.borrowed = true;
-        return t->color;
+        return &g;
     }
     auto* t2 = dynamic_cast<Texture2D*>(tex.get());
     auto* cube = dynamic_cast<Cubemap*>(tex.get());
-    if (!t2 && !cube) return 0;
+    if (!t2 && !cube) return nullptr;
     GpuTexture& g = textures_[tex.get()];
     if (g.id && g.source.lock() == tex && g.applyCount == tex->ApplyCount() && g.width == tex->width() &&
         g.height == tex->height())
-        return g.id;
+        return &g;
     if (!g.id) glGenTextures(1, &g.id);
     g.source = tex;
     g.applyCount = tex->ApplyCount();
@@ -749,7 +749,7 @@ GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& st
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t2) {
         const auto& px = t2->RawPixels();
-        if (px.size() != size_t(g.width) * size_t(g.height)) return 0;
+        if (px.size() != size_t(g.width) * size_t(g.height)) return nullptr;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     } else {
         for (int f = 0; f < 6; ++f) {
@@ -765,7 +765,7 @@ GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& st
     glTexParameteri(g.kind, GL_TEXTURE_WRAP_S, cube ? GL_CLAMP_TO_EDGE : Wrap(tex->wrapMode));
     glTexParameteri(g.kind, GL_TEXTURE_WRAP_T, cube ? GL_CLAMP_TO_EDGE : Wrap(tex->wrapMode));
     ++stats.textureUploads;
-    return g.id;
+    return &g;
 }
 
 GLuint GlesRenderer::UploadSixSided(const SkyLook& sky, DeviceStats& stats) {
@@ -959,7 +959,7 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
     std::vector<GLuint>& ids = quadIds_;
     ids.resize(quads.size());
     for (size_t i = 0; i < quads.size(); ++i)
-        ids[i] = quads[i].texture ? Upload(quads[i].texture, stats) : 0;
+        ids[i] = IdOf(quads[i].texture ? Upload(quads[i].texture, stats) : nullptr);
     glUseProgram(quad_.id);
     glUniformMatrix4fv(quad_.mvp, 1, GL_FALSE, mvp.m);
     glUniform1i(quad_.tex, 0);
@@ -1014,8 +1014,9 @@ void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
     for (const ProjectorItem& p : pass.projectors) {
-        GLuint tex = Upload(p.texture, stats);
-        if (!tex || textures_[p.texture.get()].kind != GL_TEXTURE_2D) continue;
+        const GpuTexture* projected = Upload(p.texture, stats);
+        if (!projected || !projected->id || projected->kind != GL_TEXTURE_2D) continue;
+        GLuint tex = projected->id;
         glUseProgram(projector_.id);
         glUniformMatrix4fv(projector_.viewProj, 1, GL_FALSE, vp.m);
         glUniformMatrix4fv(projector_.projector, 1, GL_FALSE, p.viewProj.m);
@@ -1037,8 +1038,7 @@ void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
             if (count == 0) continue;
             // Nothing lands in a cut-out's holes.
             const SurfaceLook& look = item.look;
-            GLuint own = look.cutoff >= 0 && look.mainTexture ? Upload(look.mainTexture, stats) : 0;
-            if (own && textures_[look.mainTexture.get()].kind != GL_TEXTURE_2D) own = 0;
+            GLuint own = Id2D(look.cutoff >= 0 && look.mainTexture ? Upload(look.mainTexture, stats) : nullptr);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, own ? own : whiteTex_);
             glActiveTexture(GL_TEXTURE0);
@@ -1136,9 +1136,9 @@ void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     for (int i = 0; i < 2; ++i) {
         if (i == 1 && pass.skyBlend <= 0) break;
-        if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = Upload(skies[i]->cube, stats);
+        if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = IdOf(Upload(skies[i]->cube, stats));
         else if (skies[i]->kind == SkyLook::Kind::SixSided) cubes[i] = UploadSixSided(*skies[i], stats);
-        else if (skies[i]->kind == SkyLook::Kind::Panorama) panos[i] = Upload(skies[i]->panorama, stats);
+        else if (skies[i]->kind == SkyLook::Kind::Panorama) panos[i] = IdOf(Upload(skies[i]->panorama, stats));
     }
     for (int i = 0; i < 2; ++i) {
         const SkyLook& s = *skies[i];
@@ -1258,10 +1258,9 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glUniform1i(surface_.lit, look.lit ? 1 : 0);
         glUniform1i(surface_.vertexColors, look.vertexColors ? 1 : 0);
         // Uploads bind to the active unit: all of them first, then the units.
-        GLuint tex = look.mainTexture ? Upload(look.mainTexture, stats) : 0;
-        bool is2D = tex && textures_[look.mainTexture.get()].kind == GL_TEXTURE_2D;
-        GLuint illum = look.illum ? Upload(look.illum, stats) : 0;
-        if (illum && textures_[look.illum.get()].kind != GL_TEXTURE_2D) illum = 0;
+        GLuint tex = Id2D(look.mainTexture ? Upload(look.mainTexture, stats) : nullptr);
+        bool is2D = tex != 0;
+        GLuint illum = Id2D(look.illum ? Upload(look.illum, stats) : nullptr);
         GLuint cookies[4] = {0, 0, 0, 0};
         bool cubeCookie[4] = {false, false, false, false};
         if (look.lit)
@@ -1269,8 +1268,9 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
                 int8_t li = item.lights[size_t(k)];
                 if (li < 0 || size_t(li) >= pass.lights.size()) break;
                 const auto& c = pass.lights[size_t(li)].cookie;
-                if (c) cookies[k] = Upload(c, stats);
-                if (cookies[k]) cubeCookie[k] = textures_[c.get()].kind == GL_TEXTURE_CUBE_MAP;
+                const GpuTexture* cookie = c ? Upload(c, stats) : nullptr;
+                cookies[k] = IdOf(cookie);
+                if (cookies[k]) cubeCookie[k] = cookie->kind == GL_TEXTURE_CUBE_MAP;
             }
         glUniform1f(surface_.cutoff, look.cutoff);
         glUniform1i(surface_.premultiplied, transparent && look.premultiplied ? 1 : 0);

@@ -76,7 +76,11 @@ private:
     };
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, DeviceStats& stats);
-    GLuint Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats);
+    // The texture as uploaded (null when it cannot be drawn).
+    const GpuTexture* Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats);
+    static GLuint IdOf(const GpuTexture* t) { return t ? t->id : 0; }
+    // Its id when it is a flat picture, else 0.
+    static GLuint Id2D(const GpuTexture* t) { return t && t->kind == GL_TEXTURE_2D ? t->id : 0; }
     GLuint UploadSixSided(const SkyLook& sky, DeviceStats& stats);
     void EnsureEyeBuffer(int w, int h);
     // Gives a target a colour texture and a depth-stencil buffer of that size (made on first
