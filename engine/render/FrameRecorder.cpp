@@ -982,19 +982,21 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     for (auto fn : Contribs().pass) fn(world, cam, pass);
 }
 
-void FrameRecorder::RecordCamera(World& world, Camera& cam, const Quaternion& rotation, float fov, int size,
-                                 CameraPass& out) {
+void FrameRecorder::RecordCamera(World& world, Camera& cam, const std::vector<Quaternion>& rotations, float fov,
+                                 int size, std::vector<CameraPass>& out) {
     ++frame_;
-    out = CameraPass{};
+    out.assign(rotations.size(), CameraPass{});
     RenderSystem* rs = world.Find<RenderSystem>();
     if (!rs || size <= 0) return;
     World* prev = World::CurrentOrNull();
     world.MakeCurrent();
     Scene scene = ReadSceneOf(rs);
     UpdateBatches(*rs);
-    out.viewport = {0, 0, size, size};
     Matrix4x4 proj = Matrix4x4::Perspective(fov, 1, cam.nearClipPlane, cam.farClipPlane);
-    RecordPass(world, scene, cam, cam.transform().Position(), rotation, proj, out);
+    for (size_t i = 0; i < rotations.size(); ++i) {
+        out[i].viewport = {0, 0, size, size};
+        RecordPass(world, scene, cam, cam.transform().Position(), rotations[i], proj, out[i]);
+    }
     if (prev) prev->MakeCurrent();
 }
 
