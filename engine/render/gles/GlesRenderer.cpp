@@ -48,8 +48,20 @@ void main() {
 }
 )";
 
-const char* const kSurfaceFs = R"(#version 300 es
+// How much of a surface at distance d shows through the fog (linear, exponential, squared).
+const char* const kFogGlsl = R"(
+float FogFactor(int mode, vec3 params, float d) {
+    float f;
+    if (mode == 1) f = (params.z - d) / max(params.z - params.y, 1e-4);
+    else if (mode == 2) f = exp(-params.x * d);
+    else f = exp(-(params.x * d) * (params.x * d));
+    return clamp(f, 0.0, 1.0);
+}
+)";
+
+const std::string kSurfaceFs = std::string(R"(#version 300 es
 precision highp float;
+)") + kFogGlsl + R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -158,14 +170,7 @@ void main() {
     }
     if (u_premultiplied == 1) rgb *= base.a;
     rgb += u_emission.rgb + glow;
-    if (u_fogMode > 0) {
-        float d = length(v_world - u_eye);
-        float f;
-        if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
-        else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
-        else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
-        rgb = mix(u_fogColor.rgb, rgb, clamp(f, 0.0, 1.0));
-    }
+    if (u_fogMode > 0) rgb = mix(u_fogColor.rgb, rgb, FogFactor(u_fogMode, u_fogParams, length(v_world - u_eye)));
     o_color = vec4(rgb, base.a);
 }
 )";
@@ -303,8 +308,9 @@ void main() {
 }
 )";
 
-const char* const kProjectorFs = R"(#version 300 es
+const std::string kProjectorFs = std::string(R"(#version 300 es
 precision highp float;
+)") + kFogGlsl + R"(
 in vec4 v_proj;
 in vec3 v_world;
 in vec2 v_uv;
@@ -327,14 +333,7 @@ void main() {
     vec2 uv = (p.xy * 0.5 + 0.5) * u_st.xy + u_st.zw;
     vec4 t = texture(u_tex, uv) * u_color;
     // What the fog hides of the surface it hides of the projection too.
-    float f = 1.0;
-    if (u_fogMode > 0) {
-        float d = length(v_world - u_eye);
-        if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
-        else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
-        else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
-        f = clamp(f, 0.0, 1.0);
-    }
+    float f = u_fogMode > 0 ? FogFactor(u_fogMode, u_fogParams, length(v_world - u_eye)) : 1.0;
     float a = t.a * f;
     if (u_multiply == 1) o_color = vec4(mix(vec3(1.0), t.rgb, a), 1.0);
     else o_color = vec4(t.rgb * a, 1.0);
@@ -507,12 +506,12 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
 GlesRenderer::~GlesRenderer() = default;
 
 bool GlesRenderer::Init(std::string& why) {
-    surface_.id = Link(kSurfaceVs, kSurfaceFs, why);
+    surface_.id = Link(kSurfaceVs, kSurfaceFs.c_str(), why);
     sky_.id = surface_.id ? Link(kSkyVs, kSkyFs, why) : 0;
     lens_.id = sky_.id ? Link(kLensVs, kLensFs, why) : 0;
     quad_.id = lens_.id ? Link(kQuadVs, kQuadFs, why) : 0;
     effect_.id = quad_.id ? Link(kEffectVs, kEffectFs, why) : 0;
-    projector_.id = effect_.id ? Link(kProjectorVs, kProjectorFs, why) : 0;
+    projector_.id = effect_.id ? Link(kProjectorVs, kProjectorFs.c_str(), why) : 0;
     if (!projector_.id) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     GLuint s = surface_.id;
