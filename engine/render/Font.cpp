@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "engine/render/RenderFrame.h"
 
 namespace engine {
 
@@ -247,6 +248,39 @@ std::vector<GlyphQuad> Font::Layout(std::string_view text, float size, const Rec
         dirty_ = false;
     }
     return out;
+}
+
+std::string PlainText(std::string_view s, bool rich) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (rich && s[i] == '<') {
+            size_t close = s.find('>', i);
+            std::string_view tag = s.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+            if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);
+            auto known = [&](std::string_view n) { return tag.rfind(n, 0) == 0; };
+            if (close != std::string_view::npos && (tag == "b" || tag == "i" || known("color") || known("size"))) {
+                i = close;
+                continue;
+            }
+        }
+        if (s[i] == '\t') out += "    ";
+        else out += s[i];
+    }
+    return out;
+}
+
+void Font::AddQuad(const GlyphQuad& g, const Matrix4x4& toWorld, float z, float lean, const Color& color,
+                   std::vector<QuadItem>& out) const {
+    float a = g.rect.x, b = g.rect.XMax();
+    QuadItem& q = out.emplace_back();
+    q.corners = {toWorld.MultiplyPoint3x4({a, g.rect.y, z}), toWorld.MultiplyPoint3x4({a + lean, g.rect.YMax(), z}),
+                 toWorld.MultiplyPoint3x4({b + lean, g.rect.YMax(), z}), toWorld.MultiplyPoint3x4({b, g.rect.y, z})};
+    q.colors = {color, color, color, color};
+    q.uv0 = g.uv0;
+    q.uv1 = g.uv1;
+    q.texture = atlas_;
+    q.alphaOnly = true;
 }
 
 }  // namespace engine

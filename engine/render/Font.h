@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Light.h"  // TextAnchor
@@ -19,6 +21,12 @@ struct GlyphQuad {
     Rect rect;
     Vector2 uv0, uv1;  // bottom left, top right
 };
+
+struct QuadItem;
+
+// Text as drawn: rich-text tags (<b>, <i>, <color=#fff>, </size>...) left out when `rich`;
+// tabs are four spaces.
+std::string PlainText(std::string_view s, bool rich);
 
 // A font rasterised by FreeType into a glyph atlas (white, coverage in alpha), grown as
 // characters are asked for. Names map to Debian's fonts ("Arial" and other sans fonts to
@@ -38,6 +46,10 @@ public:
     std::vector<GlyphQuad> Layout(std::string_view text, float size, const Rect& area, TextAnchor anchor,
                                   float lineSpacing = 1, bool wrap = true);
     const std::shared_ptr<Texture2D>& Atlas() const { return atlas_; }
+    // A laid-out glyph as a quad of the atlas in the colour, its rectangle carried by `toWorld`
+    // at depth `z`; `lean` shifts its top edge sideways (italics).
+    void AddQuad(const GlyphQuad& g, const Matrix4x4& toWorld, float z, float lean, const Color& color,
+                 std::vector<QuadItem>& out) const;
     const std::string& Path() const { return path_; }
     // Characters that drew as a box since the font was made.
     int MissingGlyphs() const { return missing_; }

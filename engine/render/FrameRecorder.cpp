@@ -34,6 +34,9 @@ struct ShaderTraits {
     bool additive = false;
     bool twoSided = false;
     bool vertexColors = false;
+    bool cutout = false;
+    bool standardModes = false;  // follows the standard shader's "_Mode"
+    bool selfIllumin = false;
 };
 
 ShaderTraits Classify(std::string_view s) {
@@ -52,6 +55,9 @@ ShaderTraits Classify(std::string_view s) {
     t.twoSided = Has(s, "Double") || Has(s, "TwoSided") || Has(s, "Two Sided") || Starts(s, "Sprites/") ||
                  Starts(s, "UI/") || Starts(s, "Particles/");
     t.vertexColors = Has(s, "Vertex") || Starts(s, "Particles/") || Starts(s, "Sprites/");
+    t.cutout = Has(s, "Cutout");
+    t.standardModes = Starts(s, "Standard");
+    t.selfIllumin = Starts(s, "Self-Illumin/");
     return t;
 }
 
@@ -150,10 +156,10 @@ SurfaceLook FrameRecorder::Look(const Material* m) {
     }
     look.emission = ColorOr(*use, "_EmissionColor", Color(0, 0, 0, 0));
     int defaultQueue = t->transparent ? 3000 : 2000;
-    bool cutout = Has(use->shader, "Cutout");
+    bool cutout = t->cutout;
     // The standard shader's rendering mode: 0 opaque, 1 cutout, 2 fade, 3 transparent. Other
     // shaders keep their own way, whatever a copied material carries.
-    if (Starts(use->shader, "Standard") && use->Floats().count("_Mode")) {
+    if (t->standardModes && use->Floats().count("_Mode")) {
         int mode = int(std::lround(use->GetFloat("_Mode")));
         if (mode >= 2) defaultQueue = 3000;
         else defaultQueue = 2000;
@@ -174,7 +180,7 @@ SurfaceLook FrameRecorder::Look(const Material* m) {
         look.selfIllum = true;
         look.illum = illum->second.texture;
         look.illumST = {illum->second.scale.x, illum->second.scale.y, illum->second.offset.x, illum->second.offset.y};
-    } else if (Starts(use->shader, "Self-Illumin/")) {
+    } else if (t->selfIllumin) {
         look.selfIllum = true;
     }
     return look;
@@ -356,40 +362,7 @@ bool MarkedStatic(const Entity& e) {
     return false;
 }
 
-// The box around a local box carried by a matrix.
-Bounds Carried(const Bounds& local, const Matrix4x4& m) {
-    Bounds out(m.MultiplyPoint3x4(local.center), Vector3::Zero());
-    for (int i = 0; i < 8; ++i) {
-        Vector3 c = local.center + Vector3(i & 1 ? local.extents.x : -local.extents.x,
-                                           i & 2 ? local.extents.y : -local.extents.y,
-                                           i & 4 ? local.extents.z : -local.extents.z);
-        out.Encapsulate(m.MultiplyPoint3x4(c));
-    }
-    return out;
-}
-
 void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-
-// Rich-text tags (<b>, <color=#fff>, </size>...) are not drawn; tabs are four spaces.
-std::string PlainText(const std::string& s, bool rich) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (rich && s[i] == '<') {
-            size_t close = s.find('>', i);
-            std::string_view tag = std::string_view(s).substr(i + 1, close == std::string::npos ? 0 : close - i - 1);
-            if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);
-            auto known = [&](std::string_view n) { return tag.rfind(n, 0) == 0; };
-            if (close != std::string::npos && (tag == "b" || tag == "i" || known("color") || known("size"))) {
-                i = close;
-                continue;
-            }
-        }
-        if (s[i] == '\t') out += "    ";
-        else out += s[i];
-    }
-    return out;
-}
 
 // A light's cookie lookup: a spot's frustum, or a directional light's plane tiled every
 // cookieSize metres (clip coordinates whose xy/w run -1..1 over the texture); for a point
@@ -478,7 +451,7 @@ void FrameRecorder::UpdateBatches(RenderSystem& rs) {
         if (!mf || !mf->mesh || mf->mesh->IsEmpty()) continue;
         const auto& mats = r->SharedMaterials();
         bool usable = !mats.empty();
-        for (const auto& m : mats) usable = usable && m && !Look(m.get()).transparent;
+        for (const auto& m : mats) usable = usable && m;
         if (!usable) continue;
         Matrix4x4 model = r->transform().LocalToWorldMatrix();
         Mix(key, uint64_t(reinterpret_cast<uintptr_t>(r)));
@@ -498,6 +471,12 @@ void FrameRecorder::UpdateBatches(RenderSystem& rs) {
     batchSystem_ = &rs;
     batches_.clear();
     batched_.clear();
+    // Materials are known by pointer in the key; whether one blends is read only when rebuilding.
+    std::erase_if(members, [](const Member& m) {
+        for (const auto& mat : m.r->SharedMaterials())
+            if (Look(mat.get()).transparent) return true;
+        return false;
+    });
     // Groups by material and layer, in the order the renderers were enabled.
     struct Part {
         const Member* member;
@@ -563,7 +542,7 @@ void FrameRecorder::UpdateBatches(RenderSystem& rs) {
                 idx.push_back(base + (mirrored ? ix[t + 2] : ix[t + 1]));
                 idx.push_back(base + (mirrored ? ix[t + 1] : ix[t + 2]));
             }
-            Bounds wb = Carried(mesh.bounds, model);
+            Bounds wb = p.member->r->WorldBounds();
             b.parts.push_back(wb);
             if (!any) b.bounds = wb;
             else b.bounds.Encapsulate(wb);
@@ -686,12 +665,14 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     pass.fog = scene.fog;
     pass.ambient = scene.ambient;
     pass.lights = scene.lights;
-    std::vector<Plane> planes = PlanesOf(pass.projection * pass.view);
+    // Renderers are culled from the camera itself, as its visibility hooks see them.
+    RenderSystem::View seen = RenderSystem::ViewOf(cam, PlanesOf(pass.projection * pass.view));
+    const std::vector<Plane>& planes = seen.planes;
     Vector3 fwd = rot * Vector3::Forward();
     Vector3 camRight = rot * Vector3::Right(), camUp = rot * Vector3::Up();
     for (Renderer* r : rs->Renderers()) {
         if (batched_.count(r)) continue;
-        if (!rs->Sees(cam, *r, planes)) continue;
+        if (!RenderSystem::Sees(seen, *r)) continue;
         std::shared_ptr<Mesh> mesh;
         Matrix4x4 model = r->transform().LocalToWorldMatrix();
         if (dynamic_cast<MeshRenderer*>(r)) {
@@ -781,14 +762,11 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
+    // Batches measure their cull distances from the eye drawn.
+    seen.position = pos;
+    seen.forward = fwd;
     for (const StaticBatch& b : batches_) {
-        if (!(cam.cullingMask & (1 << b.layer)) || !Camera::BoundsInside(planes, b.bounds)) continue;
-        float cull = size_t(b.layer) < cam.layerCullDistances.size() ? cam.layerCullDistances[size_t(b.layer)] : 0.0f;
-        if (cull > 0) {
-            Vector3 d = b.bounds.center - pos;
-            float dist = cam.layerCullSpherical ? d.Magnitude() : Vector3::Dot(d, fwd);
-            if (dist > cull) continue;
-        }
+        if (!RenderSystem::Sees(seen, b.layer, b.bounds)) continue;
         DrawItem item;
         item.mesh = b.mesh;
         item.look = Look(b.material.get());
@@ -855,22 +833,11 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         Bounds tb;
         bool italic = tm->fontStyle == FontStyle::Italic || tm->fontStyle == FontStyle::BoldAndItalic;
         for (const GlyphQuad& g : drawn) {
-            float a = g.rect.x, b = g.rect.XMax();
             // The atlas holds upright glyphs: italics lean them.
-            float lean = italic ? g.rect.height * 0.2f : 0;
-            QuadItem q;
-            q.corners = {toWorld.MultiplyPoint3x4({a, g.rect.y, tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({a + lean, g.rect.YMax(), tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({b + lean, g.rect.YMax(), tm->offsetZ / k}),
-                         toWorld.MultiplyPoint3x4({b, g.rect.y, tm->offsetZ / k})};
-            q.colors = {tm->color, tm->color, tm->color, tm->color};
-            q.uv0 = g.uv0;
-            q.uv1 = g.uv1;
-            q.texture = font->Atlas();
-            q.alphaOnly = true;
-            if (text.empty()) tb = Bounds(q.corners[0], Vector3::Zero());
+            font->AddQuad(g, toWorld, tm->offsetZ / k, italic ? g.rect.height * 0.2f : 0, tm->color, text);
+            const QuadItem& q = text.back();
+            if (text.size() == 1) tb = Bounds(q.corners[0], Vector3::Zero());
             for (const Vector3& c : q.corners) tb.Encapsulate(c);
-            text.push_back(q);
         }
         if (!Camera::BoundsInside(planes, tb)) continue;
         pass.quads.insert(pass.quads.end(), text.begin(), text.end());
@@ -1015,19 +982,21 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     for (auto fn : Contribs().pass) fn(world, cam, pass);
 }
 
-void FrameRecorder::RecordCamera(World& world, Camera& cam, const Quaternion& rotation, float fov, int size,
-                                 CameraPass& out) {
+void FrameRecorder::RecordCamera(World& world, Camera& cam, const std::vector<Quaternion>& rotations, float fov,
+                                 int size, std::vector<CameraPass>& out) {
     ++frame_;
-    out = CameraPass{};
+    out.assign(rotations.size(), CameraPass{});
     RenderSystem* rs = world.Find<RenderSystem>();
     if (!rs || size <= 0) return;
     World* prev = World::CurrentOrNull();
     world.MakeCurrent();
     Scene scene = ReadSceneOf(rs);
     UpdateBatches(*rs);
-    out.viewport = {0, 0, size, size};
     Matrix4x4 proj = Matrix4x4::Perspective(fov, 1, cam.nearClipPlane, cam.farClipPlane);
-    RecordPass(world, scene, cam, cam.transform().Position(), rotation, proj, out);
+    for (size_t i = 0; i < rotations.size(); ++i) {
+        out[i].viewport = {0, 0, size, size};
+        RecordPass(world, scene, cam, cam.transform().Position(), rotations[i], proj, out[i]);
+    }
     if (prev) prev->MakeCurrent();
 }
 

@@ -40,9 +40,10 @@ struct StereoView {
 class FrameRecorder {
 public:
     void Record(World& world, int width, int height, RenderFrame& out);
-    // Records only what one camera sees into `out` (no overlay, no lens): a cubemap capture
-    // points it along each face with a 90-degree view.
-    void RecordCamera(World& world, Camera& cam, const Quaternion& rotation, float fov, int size, CameraPass& out);
+    // Records only what one camera sees (no overlay, no lens), once per rotation into `out`,
+    // as one frame: a cubemap capture points it along each face with a 90-degree view.
+    void RecordCamera(World& world, Camera& cam, const std::vector<Quaternion>& rotations, float fov, int size,
+                      std::vector<CameraPass>& out);
 
     // What other modules draw (the UI toolkit its canvases): `pass` is called for every camera
     // pass with the camera it shows, `overlay` once per frame for the screen-space overlay.

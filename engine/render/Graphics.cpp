@@ -68,13 +68,16 @@ bool CaptureCubemap(World& world, Camera& camera, Cubemap& cubemap, std::string&
     // Each face seen with the up direction that cube lookups expect of it: +X, -X, +Y, -Y, +Z, -Z.
     const Vector3 forward[6] = {Vector3::Right(), Vector3::Left(), Vector3::Up(), Vector3::Down(), Vector3::Forward(), Vector3::Back()};
     const Vector3 up[6] = {Vector3::Up(), Vector3::Up(), Vector3::Back(), Vector3::Forward(), Vector3::Up(), Vector3::Up()};
+    std::vector<Quaternion> faces;
+    for (int f = 0; f < 6; ++f) faces.push_back(Quaternion::LookRotation(forward[f], up[f]));
+    std::vector<CameraPass> passes;
+    s.recorder.RecordCamera(world, camera, faces, 90, size, passes);
     RenderFrame frame;
     Image img;
     for (int f = 0; f < 6; ++f) {
         frame.Clear();
         frame.width = frame.height = size;
-        frame.passes.emplace_back();
-        s.recorder.RecordCamera(world, camera, Quaternion::LookRotation(forward[f], up[f]), 90, size, frame.passes.back());
+        frame.passes.push_back(std::move(passes[size_t(f)]));
         if (!d->Draw(frame) || !d->ReadPixels(img) || img.width != size || img.height != size) {
             why = "a face of the cubemap could not be drawn";
             return false;

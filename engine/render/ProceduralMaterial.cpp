@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/LoadContext.h"
 
 namespace engine {
@@ -183,11 +184,10 @@ std::shared_ptr<ProceduralMaterial> ProceduralMaterial::FromJson(const nlohmann:
         else ctx.Error("expected a number");
     });
     section("colorInputs", [&](const std::string& k, const nlohmann::json& v) {
-        if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
-            std::all_of(v.begin(), v.end(), [](const nlohmann::json& e) { return e.is_number(); }))
-            m->SetProceduralColor(k, Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                                           v.size() == 4 ? v[3].get<float>() : 1.0f));
-        else ctx.Error("expected [r, g, b] or [r, g, b, a]");
+        Color c = Color::White();
+        int before = ctx.errors;
+        FieldTraits<Color>::Load(c, v, ctx);
+        if (ctx.errors == before) m->SetProceduralColor(k, c);
     });
     return m;
 }

@@ -57,10 +57,11 @@ RenderSystem::View RenderSystem::ViewOf(const Camera& cam, std::vector<Plane> pl
 }
 
 bool RenderSystem::Sees(const View& v, const Renderer& r) {
-    if (!r.IsActiveAndEnabled()) return false;
-    int layer = r.entity().Layer();
+    return r.IsActiveAndEnabled() && Sees(v, r.entity().Layer(), r.WorldBounds());
+}
+
+bool RenderSystem::Sees(const View& v, int layer, const Bounds& b) {
     if (!(v.cullingMask & (1 << layer))) return false;
-    Bounds b = r.WorldBounds();
     float cull = size_t(layer) < v.layerCullDistances.size() ? v.layerCullDistances[size_t(layer)] : 0.0f;
     if (cull > 0) {
         Vector3 d = b.center - v.position;
@@ -71,10 +72,6 @@ bool RenderSystem::Sees(const View& v, const Renderer& r) {
 }
 
 bool RenderSystem::Sees(const Camera& cam, const Renderer& r) const { return Sees(ViewOf(cam), r); }
-
-bool RenderSystem::Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const {
-    return Sees(ViewOf(cam, planes), r);
-}
 
 const std::vector<Renderer*>& RenderSystem::Listeners() {
     if (listenersRenderers_ == renderersEpoch_ && listenersComponents_ == Entity::ComponentEpoch())

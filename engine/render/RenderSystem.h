@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Plane.h"
 
 #include "engine/core/World.h"
@@ -59,16 +60,7 @@ public:
     // nearer than the layer's cull distance.
     std::vector<Renderer*> VisibleRenderers(const Camera& cam) const;
     bool Sees(const Camera& cam, const Renderer& r) const;
-    // With the camera's frustum planes worked out once for all renderers.
-    bool Sees(const Camera& cam, const Renderer& r, const std::vector<Plane>& planes) const;
 
-    // Seen by a camera of the last pass (see Renderer::isVisible).
-    bool SeenInLastPass(const Renderer& r);
-
-    void BeforeRender() override;
-    int Order() const override { return 100; }
-
-private:
     // What a frame's culling needs of one camera, worked out once for all renderers.
     struct View {
         std::vector<Plane> planes;
@@ -80,6 +72,17 @@ private:
     static View ViewOf(const Camera& cam);
     static View ViewOf(const Camera& cam, std::vector<Plane> planes);
     static bool Sees(const View& v, const Renderer& r);
+    // Bounds on a layer: in the view's culling mask, nearer than the layer's cull distance and
+    // inside its frustum.
+    static bool Sees(const View& v, int layer, const Bounds& b);
+
+    // Seen by a camera of the last pass (see Renderer::isVisible).
+    bool SeenInLastPass(const Renderer& r);
+
+    void BeforeRender() override;
+    int Order() const override { return 100; }
+
+private:
     // The renderers whose objects answer a visibility hook, kept until renderers or
     // components come or go.
     const std::vector<Renderer*>& Listeners();

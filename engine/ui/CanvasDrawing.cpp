@@ -18,25 +18,6 @@ namespace engine {
 
 namespace {
 
-// Rich-text tags (<b>, <color=#fff>, </size>...) are not drawn.
-std::string StripTags(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '<') {
-            size_t close = s.find('>', i);
-            std::string_view tag = std::string_view(s).substr(i + 1, close == std::string::npos ? 0 : close - i - 1);
-            auto known = [&](std::string_view n) { return tag.rfind(n, 0) == 0 || (tag.size() > 1 && tag.substr(1).rfind(n, 0) == 0); };
-            if (close != std::string::npos && (known("b") || known("i") || known("color") || known("size"))) {
-                i = close;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
-}
-
 QuadItem Quad(const std::array<Vector3, 4>& corners, const Color& c) {
     QuadItem q;
     q.corners = corners;
@@ -47,17 +28,7 @@ QuadItem Quad(const std::array<Vector3, 4>& corners, const Color& c) {
 void AddText(Font* font, const std::string& text, float size, const Rect& area, TextAnchor anchor, float spacing,
              const Matrix4x4& toWorld, const Color& color, std::vector<QuadItem>& out) {
     if (!font || text.empty() || color.a <= 0) return;
-    for (const GlyphQuad& g : font->Layout(text, size, area, anchor, spacing)) {
-        const Rect& r = g.rect;
-        QuadItem q = Quad({toWorld.MultiplyPoint3x4({r.x, r.y, 0}), toWorld.MultiplyPoint3x4({r.x, r.YMax(), 0}),
-                           toWorld.MultiplyPoint3x4({r.XMax(), r.YMax(), 0}), toWorld.MultiplyPoint3x4({r.XMax(), r.y, 0})},
-                          color);
-        q.uv0 = g.uv0;
-        q.uv1 = g.uv1;
-        q.texture = font->Atlas();
-        q.alphaOnly = true;
-        out.push_back(q);
-    }
+    for (const GlyphQuad& g : font->Layout(text, size, area, anchor, spacing)) font->AddQuad(g, toWorld, 0, 0, color, out);
 }
 
 void AddImage(Image& img, RectTransform& rt, const Color& c, std::vector<QuadItem>& out) {
@@ -100,21 +71,21 @@ void Walk(Transform& t, std::vector<QuadItem>& out) {
     Entity& e = t.entity();
     if (!e.ActiveInHierarchy()) return;
     for (Component* c : e.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c);
+        auto* g = AsKind<Graphic>(c);
         if (!g || !g->Enabled()) continue;
         Color color = g->EffectiveColor();
         if (color.a <= 0) continue;
         RectTransform& rt = g->rectTransform();
-        if (auto* img = dynamic_cast<Image*>(g)) {
+        if (auto* img = AsKind<Image>(c)) {
             AddImage(*img, rt, color, out);
-        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+        } else if (auto* raw = AsKind<RawImage>(c)) {
             QuadItem q = Quad(rt.WorldCorners(), color);
             q.texture = raw->texture;
             q.uv0 = {raw->uvRect.x, raw->uvRect.y};
             q.uv1 = {raw->uvRect.XMax(), raw->uvRect.YMax()};
             out.push_back(q);
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
-            std::string s = text->supportRichText ? StripTags(text->text) : text->text;
+        } else if (auto* text = AsKind<Text>(c)) {
+            std::string s = PlainText(text->text, text->supportRichText);
             Rect area = rt.LocalRect();
             Font* font = Font::Get(text->font);
             float size = float(std::max(1, text->fontSize));
@@ -157,12 +128,15 @@ Rect FromTop(const Rect& r, float screenH) { return Rect(r.x, screenH - r.y - r.
 void GuiPass(World& world, float screenH, std::vector<QuadItem>& out) {
     auto* gui = world.Find<GuiSystem>();
     if (!gui) return;
-    std::vector<GuiElement> elements = gui->Elements();
+    std::vector<const GuiElement*> elements;
+    elements.reserve(gui->Elements().size());
+    for (const GuiElement& e : gui->Elements()) elements.push_back(&e);
     // Lower depth is in front, so it draws last.
-    std::stable_sort(elements.begin(), elements.end(), [](const GuiElement& a, const GuiElement& b) { return a.depth > b.depth; });
+    std::stable_sort(elements.begin(), elements.end(), [](const GuiElement* a, const GuiElement* b) { return a->depth > b->depth; });
     Font* font = Font::Get(GUI::skin.font);
     const Matrix4x4 id = Matrix4x4::Identity();
-    for (const GuiElement& e : elements) {
+    for (const GuiElement* element : elements) {
+        const GuiElement& e = *element;
         Rect r = FromTop(e.rect, screenH);
         std::array<Vector3, 4> corners{Vector3(r.x, r.y, 0), Vector3(r.x, r.YMax(), 0), Vector3(r.XMax(), r.YMax(), 0),
                                        Vector3(r.XMax(), r.y, 0)};

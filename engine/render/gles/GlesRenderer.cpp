@@ -48,8 +48,20 @@ void main() {
 }
 )";
 
-const char* const kSurfaceFs = R"(#version 300 es
+// How much of a surface at distance d shows through the fog (linear, exponential, squared).
+const char* const kFogGlsl = R"(
+float FogFactor(int mode, vec3 params, float d) {
+    float f;
+    if (mode == 1) f = (params.z - d) / max(params.z - params.y, 1e-4);
+    else if (mode == 2) f = exp(-params.x * d);
+    else f = exp(-(params.x * d) * (params.x * d));
+    return clamp(f, 0.0, 1.0);
+}
+)";
+
+const std::string kSurfaceFs = std::string(R"(#version 300 es
 precision highp float;
+)") + kFogGlsl + R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -158,14 +170,7 @@ void main() {
     }
     if (u_premultiplied == 1) rgb *= base.a;
     rgb += u_emission.rgb + glow;
-    if (u_fogMode > 0) {
-        float d = length(v_world - u_eye);
-        float f;
-        if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
-        else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
-        else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
-        rgb = mix(u_fogColor.rgb, rgb, clamp(f, 0.0, 1.0));
-    }
+    if (u_fogMode > 0) rgb = mix(u_fogColor.rgb, rgb, FogFactor(u_fogMode, u_fogParams, length(v_world - u_eye)));
     o_color = vec4(rgb, base.a);
 }
 )";
@@ -303,8 +308,9 @@ void main() {
 }
 )";
 
-const char* const kProjectorFs = R"(#version 300 es
+const std::string kProjectorFs = std::string(R"(#version 300 es
 precision highp float;
+)") + kFogGlsl + R"(
 in vec4 v_proj;
 in vec3 v_world;
 in vec2 v_uv;
@@ -327,14 +333,7 @@ void main() {
     vec2 uv = (p.xy * 0.5 + 0.5) * u_st.xy + u_st.zw;
     vec4 t = texture(u_tex, uv) * u_color;
     // What the fog hides of the surface it hides of the projection too.
-    float f = 1.0;
-    if (u_fogMode > 0) {
-        float d = length(v_world - u_eye);
-        if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
-        else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
-        else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
-        f = clamp(f, 0.0, 1.0);
-    }
+    float f = u_fogMode > 0 ? FogFactor(u_fogMode, u_fogParams, length(v_world - u_eye)) : 1.0;
     float a = t.a * f;
     if (u_multiply == 1) o_color = vec4(mix(vec3(1.0), t.rgb, a), 1.0);
     else o_color = vec4(t.rgb * a, 1.0);
@@ -479,11 +478,10 @@ bool SameLook(const SurfaceLook& a, const SurfaceLook& b) {
            a.queue == b.queue;
 }
 
-// Items drawn as instances of one call: one mesh and sub-mesh, one look, the same lights, and
-// the same winding (a mirrored transform culls the other faces).
+// Items drawn as instances of one call: one mesh and sub-mesh, one look and the same lights
+// (and, checked by the caller, the same winding: a mirrored transform culls the other faces).
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.submesh == b.submesh && a.lights == b.lights &&
-           (a.model.Determinant() < 0) == (b.model.Determinant() < 0) && SameLook(a.look, b.look);
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.lights == b.lights && SameLook(a.look, b.look);
 }
 
 uint64_t KeyOf(const DrawItem& d) {
@@ -508,12 +506,12 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
 GlesRenderer::~GlesRenderer() = default;
 
 bool GlesRenderer::Init(std::string& why) {
-    surface_.id = Link(kSurfaceVs, kSurfaceFs, why);
+    surface_.id = Link(kSurfaceVs, kSurfaceFs.c_str(), why);
     sky_.id = surface_.id ? Link(kSkyVs, kSkyFs, why) : 0;
     lens_.id = sky_.id ? Link(kLensVs, kLensFs, why) : 0;
     quad_.id = lens_.id ? Link(kQuadVs, kQuadFs, why) : 0;
     effect_.id = quad_.id ? Link(kEffectVs, kEffectFs, why) : 0;
-    projector_.id = effect_.id ? Link(kProjectorVs, kProjectorFs, why) : 0;
+    projector_.id = effect_.id ? Link(kProjectorVs, kProjectorFs.c_str(), why) : 0;
     if (!projector_.id) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     GLuint s = surface_.id;
@@ -638,23 +636,14 @@ void GlesRenderer::Release() {
     textures_.clear();
     for (auto& [k, t] : sixSided_) glDeleteTextures(1, &t.id);
     sixSided_.clear();
-    if (eyeFbo_) {
-        glDeleteFramebuffers(1, &eyeFbo_);
-        glDeleteTextures(1, &eyeColor_);
-        glDeleteRenderbuffers(1, &eyeDepth_);
-        eyeFbo_ = 0;
-    }
+    Free(eye_);
     if (lensVao_) {
         glDeleteVertexArrays(1, &lensVao_);
         glDeleteBuffers(1, &lensVbo_);
         glDeleteBuffers(1, &lensIbo_);
         lensVao_ = 0;
     }
-    for (auto& [k, t] : targets_) {
-        glDeleteFramebuffers(1, &t.target.fbo);
-        glDeleteTextures(1, &t.target.color);
-        glDeleteRenderbuffers(1, &t.target.depth);
-    }
+    for (auto& [k, t] : targets_) Free(t.target);
     targets_.clear();
     if (ready_) {
         glDeleteVertexArrays(1, &quadVao_);
@@ -730,25 +719,25 @@ GlesRenderer::GpuMesh* GlesRenderer::Upload(const std::shared_ptr<Mesh>& mesh, D
     return &g;
 }
 
-GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats) {
-    if (!tex || !tex->IsValid() || tex->width() <= 0 || tex->height() <= 0) return 0;
+const GlesRenderer::GpuTexture* GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats) {
+    if (!tex || !tex->IsValid() || tex->width() <= 0 || tex->height() <= 0) return nullptr;
     if (dynamic_cast<RenderTexture*>(tex.get())) {
         Target* t = TargetOf(tex);
-        if (!t) return 0;
+        if (!t) return nullptr;
         GpuTexture& g = textures_[tex.get()];
         g.source = tex;
         g.id = t->color;
         g.kind = GL_TEXTURE_2D;
         g.borrowed = true;
-        return t->color;
+        return &g;
     }
     auto* t2 = dynamic_cast<Texture2D*>(tex.get());
     auto* cube = dynamic_cast<Cubemap*>(tex.get());
-    if (!t2 && !cube) return 0;
+    if (!t2 && !cube) return nullptr;
     GpuTexture& g = textures_[tex.get()];
     if (g.id && g.source.lock() == tex && g.applyCount == tex->ApplyCount() && g.width == tex->width() &&
         g.height == tex->height())
-        return g.id;
+        return &g;
     if (!g.id) glGenTextures(1, &g.id);
     g.source = tex;
     g.applyCount = tex->ApplyCount();
@@ -759,7 +748,7 @@ GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& st
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t2) {
         const auto& px = t2->RawPixels();
-        if (px.size() != size_t(g.width) * size_t(g.height)) return 0;
+        if (px.size() != size_t(g.width) * size_t(g.height)) return nullptr;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     } else {
         for (int f = 0; f < 6; ++f) {
@@ -775,7 +764,7 @@ GLuint GlesRenderer::Upload(const std::shared_ptr<Texture>& tex, DeviceStats& st
     glTexParameteri(g.kind, GL_TEXTURE_WRAP_S, cube ? GL_CLAMP_TO_EDGE : Wrap(tex->wrapMode));
     glTexParameteri(g.kind, GL_TEXTURE_WRAP_T, cube ? GL_CLAMP_TO_EDGE : Wrap(tex->wrapMode));
     ++stats.textureUploads;
-    return g.id;
+    return &g;
 }
 
 GLuint GlesRenderer::UploadSixSided(const SkyLook& sky, DeviceStats& stats) {
@@ -812,26 +801,38 @@ GLuint GlesRenderer::UploadSixSided(const SkyLook& sky, DeviceStats& stats) {
     return s.id;
 }
 
-void GlesRenderer::EnsureEyeBuffer(int w, int h) {
-    if (eyeFbo_ && eyeW_ == w && eyeH_ == h) return;
-    if (!eyeFbo_) {
-        glGenFramebuffers(1, &eyeFbo_);
-        glGenTextures(1, &eyeColor_);
-        glGenRenderbuffers(1, &eyeDepth_);
+void GlesRenderer::Resize(Target& t, int w, int h, GLint filter, GLint wrap) {
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
     }
-    eyeW_ = w;
-    eyeH_ = h;
-    glBindTexture(GL_TEXTURE_2D, eyeColor_);
+    t.width = w;
+    t.height = h;
+    glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, eyeDepth_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, eyeFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eyeColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, eyeDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+void GlesRenderer::Free(Target& t) {
+    if (!t.fbo) return;
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+void GlesRenderer::EnsureEyeBuffer(int w, int h) {
+    if (eye_.fbo && eye_.width == w && eye_.height == h) return;
+    Resize(eye_, w, h, GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
 bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& stats) {
@@ -842,7 +843,7 @@ bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& st
                               [](const CameraPass& p) { return p.target == CameraPass::Target::EyeBuffer; });
     if (stereo) {
         EnsureEyeBuffer(frame.width, frame.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, eyeFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, eye_.fbo);
         glViewport(0, 0, frame.width, frame.height);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
@@ -861,11 +862,11 @@ bool GlesRenderer::Draw(const RenderFrame& frame, GLuint target, DeviceStats& st
             if (!t) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, pass.target == CameraPass::Target::EyeBuffer ? eyeFbo_ : target);
+            glBindFramebuffer(GL_FRAMEBUFFER, pass.target == CameraPass::Target::EyeBuffer ? eye_.fbo : target);
         }
         DrawPass(pass, stats);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, stereo ? eyeFbo_ : target);
+    glBindFramebuffer(GL_FRAMEBUFFER, stereo ? eye_.fbo : target);
     DrawOverlay(frame, stereo, stats);
     if (stereo) DrawLens(frame, target, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -936,28 +937,11 @@ GlesRenderer::Target* GlesRenderer::TargetOf(const std::shared_ptr<Texture>& tex
     RenderTarget& rt = targets_[tex.get()];
     Target& t = rt.target;
     if (t.fbo && rt.source.lock() == tex && t.width == tex->width() && t.height == tex->height()) return &t;
-    if (!t.fbo) {
-        glGenFramebuffers(1, &t.fbo);
-        glGenTextures(1, &t.color);
-        glGenRenderbuffers(1, &t.depth);
-    }
     rt.source = tex;
-    t.width = tex->width();
-    t.height = tex->height();
     GLint was = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &was);
-    glBindTexture(GL_TEXTURE_2D, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    bool point = tex->filterMode == FilterMode::Point;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Wrap(tex->wrapMode));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Wrap(tex->wrapMode));
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width, t.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    GLint filter = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    Resize(t, tex->width(), tex->height(), filter, Wrap(tex->wrapMode));
     // Black until a camera draws into it.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -971,9 +955,10 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
     if (quads.empty()) return;
     // Textures first: uploads bind to the active unit.
     glActiveTexture(GL_TEXTURE0);
-    std::vector<GLuint> ids(quads.size());
+    std::vector<GLuint>& ids = quadIds_;
+    ids.resize(quads.size());
     for (size_t i = 0; i < quads.size(); ++i)
-        ids[i] = quads[i].texture ? Upload(quads[i].texture, stats) : 0;
+        ids[i] = IdOf(quads[i].texture ? Upload(quads[i].texture, stats) : nullptr);
     glUseProgram(quad_.id);
     glUniformMatrix4fv(quad_.mvp, 1, GL_FALSE, mvp.m);
     glUniform1i(quad_.tex, 0);
@@ -984,7 +969,7 @@ void GlesRenderer::DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4
     glEnable(GL_BLEND);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    std::vector<float> data;
+    std::vector<float>& data = quadData_;
     // Quads in a row that share a blend and at most one texture run as one draw call.
     size_t i = 0;
     while (i < quads.size()) {
@@ -1028,8 +1013,9 @@ void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
     for (const ProjectorItem& p : pass.projectors) {
-        GLuint tex = Upload(p.texture, stats);
-        if (!tex || textures_[p.texture.get()].kind != GL_TEXTURE_2D) continue;
+        const GpuTexture* projected = Upload(p.texture, stats);
+        if (!projected || !projected->id || projected->kind != GL_TEXTURE_2D) continue;
+        GLuint tex = projected->id;
         glUseProgram(projector_.id);
         glUniformMatrix4fv(projector_.viewProj, 1, GL_FALSE, vp.m);
         glUniformMatrix4fv(projector_.projector, 1, GL_FALSE, p.viewProj.m);
@@ -1051,8 +1037,7 @@ void GlesRenderer::DrawProjectors(const CameraPass& pass, DeviceStats& stats) {
             if (count == 0) continue;
             // Nothing lands in a cut-out's holes.
             const SurfaceLook& look = item.look;
-            GLuint own = look.cutoff >= 0 && look.mainTexture ? Upload(look.mainTexture, stats) : 0;
-            if (own && textures_[look.mainTexture.get()].kind != GL_TEXTURE_2D) own = 0;
+            GLuint own = Id2D(look.cutoff >= 0 && look.mainTexture ? Upload(look.mainTexture, stats) : nullptr);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, own ? own : whiteTex_);
             glActiveTexture(GL_TEXTURE0);
@@ -1150,9 +1135,9 @@ void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     for (int i = 0; i < 2; ++i) {
         if (i == 1 && pass.skyBlend <= 0) break;
-        if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = Upload(skies[i]->cube, stats);
+        if (skies[i]->kind == SkyLook::Kind::Cube) cubes[i] = IdOf(Upload(skies[i]->cube, stats));
         else if (skies[i]->kind == SkyLook::Kind::SixSided) cubes[i] = UploadSixSided(*skies[i], stats);
-        else if (skies[i]->kind == SkyLook::Kind::Panorama) panos[i] = Upload(skies[i]->panorama, stats);
+        else if (skies[i]->kind == SkyLook::Kind::Panorama) panos[i] = IdOf(Upload(skies[i]->panorama, stats));
     }
     for (int i = 0; i < 2; ++i) {
         const SkyLook& s = *skies[i];
@@ -1194,34 +1179,56 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glDepthMask(GL_TRUE);
     }
     glActiveTexture(GL_TEXTURE0);
-    // Solid items of one mesh, look and set of lights are drawn as instances of one call, in
-    // the order the first of each appears (so queues keep their order).
-    std::vector<std::vector<const DrawItem*>> groups;
-    if (transparent) {
-        for (const DrawItem& item : items) groups.push_back({&item});
-    } else {
-        std::unordered_map<uint64_t, std::vector<size_t>> byKey;
-        for (const DrawItem& item : items) {
-            uint64_t h = KeyOf(item);
-            auto& candidates = byKey[h];
-            bool placed = false;
-            for (size_t gi : candidates)
-                if (SameBatch(*groups[gi][0], item)) {
-                    groups[gi].push_back(&item);
-                    placed = true;
+    // A mirrored transform turns the winding over.
+    mirrored_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) mirrored_[i] = items[i].model.Determinant() < 0;
+    // Solid items of one mesh, look, winding and set of lights are drawn as instances of one
+    // call, in the order the first of each appears (so queues keep their order); blended ones
+    // one at a time. Groups are found through an open-addressed table of their keys, whose
+    // probing meets groups of one key in the order they were made.
+    size_t groupCount = items.size();
+    if (!transparent) {
+        size_t slots = 16;
+        while (slots < items.size() * 2) slots *= 2;
+        groupSlots_.assign(slots, UINT32_MAX);
+        groupFirst_.clear();
+        groupKey_.clear();
+        itemGroup_.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            uint64_t h = KeyOf(items[i]);
+            size_t at = size_t(h) & (slots - 1);
+            for (;; at = (at + 1) & (slots - 1)) {
+                uint32_t gi = groupSlots_[at];
+                if (gi == UINT32_MAX) {
+                    gi = uint32_t(groupFirst_.size());
+                    groupSlots_[at] = gi;
+                    groupFirst_.push_back(uint32_t(i));
+                    groupKey_.push_back(h);
+                    itemGroup_[i] = gi;
                     break;
                 }
-            if (!placed) {
-                candidates.push_back(groups.size());
-                groups.push_back({&item});
+                uint32_t first = groupFirst_[gi];
+                if (groupKey_[gi] == h && mirrored_[first] == mirrored_[i] && SameBatch(items[first], items[i])) {
+                    itemGroup_[i] = gi;
+                    break;
+                }
             }
         }
+        // Each group's items in a row, in their order.
+        groupCount = groupFirst_.size();
+        groupStart_.assign(groupCount + 1, 0);
+        for (uint32_t gi : itemGroup_) ++groupStart_[gi + 1];
+        for (size_t g = 0; g < groupCount; ++g) groupStart_[g + 1] += groupStart_[g];
+        groupMembers_.resize(items.size());
+        groupFill_.assign(groupStart_.begin(), groupStart_.end() - 1);
+        for (size_t i = 0; i < items.size(); ++i) groupMembers_[groupFill_[itemGroup_[i]]++] = uint32_t(i);
     }
     glUniform1i(surface_.instanced, 0);
     const Mesh* boundMesh = nullptr;
-    std::vector<float> instances;
-    for (const auto& group : groups) {
-        const DrawItem& item = *group[0];
+    for (size_t gi = 0; gi < groupCount; ++gi) {
+        size_t firstIndex = transparent ? gi : groupFirst_[gi];
+        size_t members = transparent ? 1 : groupStart_[gi + 1] - groupStart_[gi];
+        const DrawItem& item = items[firstIndex];
         GpuMesh* g = Upload(item.mesh, stats);
         if (!g || item.submesh < 0 || item.submesh >= int(g->submeshes.size())) continue;
         auto [first, count] = g->submeshes[size_t(item.submesh)];
@@ -1233,8 +1240,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         const SurfaceLook& look = item.look;
         if (transparent)
             glBlendFunc(look.premultiplied ? GL_ONE : GL_SRC_ALPHA, look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        // A mirrored transform turns the winding over.
-        bool mirrored = item.model.Determinant() < 0;
+        bool mirrored = mirrored_[firstIndex];
         if (look.twoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -1251,10 +1257,9 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
         glUniform1i(surface_.lit, look.lit ? 1 : 0);
         glUniform1i(surface_.vertexColors, look.vertexColors ? 1 : 0);
         // Uploads bind to the active unit: all of them first, then the units.
-        GLuint tex = look.mainTexture ? Upload(look.mainTexture, stats) : 0;
-        bool is2D = tex && textures_[look.mainTexture.get()].kind == GL_TEXTURE_2D;
-        GLuint illum = look.illum ? Upload(look.illum, stats) : 0;
-        if (illum && textures_[look.illum.get()].kind != GL_TEXTURE_2D) illum = 0;
+        GLuint tex = Id2D(look.mainTexture ? Upload(look.mainTexture, stats) : nullptr);
+        bool is2D = tex != 0;
+        GLuint illum = Id2D(look.illum ? Upload(look.illum, stats) : nullptr);
         GLuint cookies[4] = {0, 0, 0, 0};
         bool cubeCookie[4] = {false, false, false, false};
         if (look.lit)
@@ -1262,8 +1267,9 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
                 int8_t li = item.lights[size_t(k)];
                 if (li < 0 || size_t(li) >= pass.lights.size()) break;
                 const auto& c = pass.lights[size_t(li)].cookie;
-                if (c) cookies[k] = Upload(c, stats);
-                if (cookies[k]) cubeCookie[k] = textures_[c.get()].kind == GL_TEXTURE_CUBE_MAP;
+                const GpuTexture* cookie = c ? Upload(c, stats) : nullptr;
+                cookies[k] = IdOf(cookie);
+                if (cookies[k]) cubeCookie[k] = cookie->kind == GL_TEXTURE_CUBE_MAP;
             }
         glUniform1f(surface_.cutoff, look.cutoff);
         glUniform1i(surface_.premultiplied, transparent && look.premultiplied ? 1 : 0);
@@ -1306,11 +1312,15 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             glUniform4fv(surface_.lightDir, n, dir);
             glUniform4fv(surface_.lightColor, n, col);
         }
-        if (group.size() == 1) {
+        if (members == 1) {
             glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
         } else {
+            std::vector<float>& instances = instances_;
             instances.clear();
-            for (const DrawItem* d : group) instances.insert(instances.end(), d->model.m, d->model.m + 16);
+            for (size_t m = groupStart_[gi]; m < groupStart_[gi + 1]; ++m) {
+                const Matrix4x4& model = items[groupMembers_[m]].model;
+                instances.insert(instances.end(), model.m, model.m + 16);
+            }
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
             for (GLuint a = 0; a < 4; ++a) {
@@ -1321,7 +1331,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             }
             glUniform1i(surface_.instanced, 1);
             glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4),
-                                    GLsizei(group.size()));
+                                    GLsizei(members));
             glUniform1i(surface_.instanced, 0);
             // The mesh's vertex array goes back to drawing one at a time.
             for (GLuint a = 0; a < 4; ++a) {
@@ -1330,7 +1340,7 @@ void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>
             }
         }
         ++stats.drawCalls;
-        stats.triangles += count / 3 * int(group.size());
+        stats.triangles += count / 3 * int(members);
     }
     glBindVertexArray(0);
 }
@@ -1391,7 +1401,7 @@ void GlesRenderer::DrawLens(const RenderFrame& frame, GLuint target, DeviceStats
     glDisable(GL_CULL_FACE);
     glUseProgram(lens_.id);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, eyeColor_);
+    glBindTexture(GL_TEXTURE_2D, eye_.color);
     glUniform1i(lens_.tex, 0);
     glBindVertexArray(lensVao_);
     glDrawElements(GL_TRIANGLES, lensIndexCount_, GL_UNSIGNED_INT, nullptr);
@@ -1422,9 +1432,7 @@ void GlesRenderer::Sweep() {
     }
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (it->second.source.expired()) {
-            glDeleteFramebuffers(1, &it->second.target.fbo);
-            glDeleteTextures(1, &it->second.target.color);
-            glDeleteRenderbuffers(1, &it->second.target.depth);
+            Free(it->second.target);
             it = targets_.erase(it);
         } else {
             ++it;

@@ -76,9 +76,17 @@ private:
     };
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, DeviceStats& stats);
-    GLuint Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats);
+    // The texture as uploaded (null when it cannot be drawn).
+    const GpuTexture* Upload(const std::shared_ptr<Texture>& tex, DeviceStats& stats);
+    static GLuint IdOf(const GpuTexture* t) { return t ? t->id : 0; }
+    // Its id when it is a flat picture, else 0.
+    static GLuint Id2D(const GpuTexture* t) { return t && t->kind == GL_TEXTURE_2D ? t->id : 0; }
     GLuint UploadSixSided(const SkyLook& sky, DeviceStats& stats);
     void EnsureEyeBuffer(int w, int h);
+    // Gives a target a colour texture and a depth-stencil buffer of that size (made on first
+    // use) and leaves its framebuffer bound.
+    static void Resize(Target& t, int w, int h, GLint filter, GLint wrap);
+    static void Free(Target& t);
     void DrawPass(const CameraPass& pass, DeviceStats& stats);
     void DrawSky(const CameraPass& pass, DeviceStats& stats);
     void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, bool transparent, DeviceStats& stats);
@@ -118,13 +126,18 @@ private:
         GLuint id = 0;
     };
     std::unordered_map<const Texture*, SixSided> sixSided_;
-    GLuint eyeFbo_ = 0, eyeColor_ = 0, eyeDepth_ = 0;
-    int eyeW_ = 0, eyeH_ = 0;
+    Target eye_;
     GLuint lensVao_ = 0, lensVbo_ = 0, lensIbo_ = 0;
     float lensK1_ = -1, lensK2_ = -1;
     int lensGrid_ = 0;
     GLsizei lensIndexCount_ = 0;
     int frames_ = 0;
+    // Scratch of the draw calls, kept from frame to frame so drawing allocates nothing.
+    std::vector<uint8_t> mirrored_;
+    std::vector<uint32_t> groupSlots_, groupFirst_, itemGroup_, groupStart_, groupFill_, groupMembers_;
+    std::vector<uint64_t> groupKey_;
+    std::vector<float> instances_, quadData_;
+    std::vector<GLuint> quadIds_;
 };
 
 }  // namespace engine::gles

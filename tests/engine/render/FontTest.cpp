@@ -79,3 +79,22 @@ TEST(Font, AnUnknownFontFallsBackToTheDefaultLoggedOnce) {
 }
 
 }  // namespace
+
+TEST(Font, PlainTextLeavesOutOnlyTheTagsItKnows) {
+    struct Case {
+        const char* in;
+        bool rich;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<b>Nord</b>", true, "Nord"},
+        {"<i>a</i><color=#ff0000>b</color><size=16>c</size>", true, "abc"},
+        {"<b>Nord</b>", false, "<b>Nord</b>"},
+        {"a<br>b", true, "a<br>b"},
+        {"<big>x</big>", true, "<big>x</big>"},
+        {"a<b", true, "a<b"},
+        {"a\tb", true, "a    b"},
+        {"a\tb", false, "a    b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::PlainText(c.in, c.rich), c.out) << c.in;
+}

@@ -64,7 +64,7 @@ TEST(ProceduralMaterial, SkyIsTheTopColourAboveAndTheGroundBelow) {
 TEST(ProceduralMaterial, FileKeysAndBadValuesAreLinesNotFailures) {
     LogCapture log;
     auto j = nlohmann::json::parse(R"({"shader":"Unlit/Texture","floats":{"_Cull":0},"generator":"sky",
-        "textureSize":8,"inputs":{"$randomseed":7,"$clouds":"many"},"colorInputs":{"$top":[1,0,0]}})");
+        "textureSize":8,"inputs":{"$randomseed":7,"$clouds":"many"},"colorInputs":{"$top":[1,0,0],"$glow":"#00ff0080","$bad":[1,"x",0]}})");
     auto m = ProceduralMaterial::FromJson(j, "t.procmat.json");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->shader, "Unlit/Texture");
@@ -73,6 +73,9 @@ TEST(ProceduralMaterial, FileKeysAndBadValuesAreLinesNotFailures) {
     EXPECT_EQ(m->GetProceduralFloat("$randomseed"), 7);
     EXPECT_FALSE(m->HasProceduralProperty("$clouds"));
     EXPECT_EQ(m->GetProceduralColor("$top"), Color(1, 0, 0, 1));
+    EXPECT_EQ(m->GetProceduralColor("$glow"), Color(0, 1, 0, 128 / 255.0f));
+    EXPECT_FALSE(m->HasProceduralProperty("$bad"));
+    EXPECT_EQ(log.Count("$bad"), 1);
     EXPECT_EQ(log.Count("$clouds"), 1);
     auto big = nlohmann::json::parse(R"({"textureSize":100000})");
     EXPECT_TRUE(ProceduralMaterial::FromJson(big, "big.procmat.json"));
