@@ -15,6 +15,8 @@ struct Names {
     // Lower-case, spaces and underscores removed, so "LeftShift", "left_shift" and
     // "Left Shift" all read as the same key.
     std::unordered_map<std::string, KeyCode> byName;
+    // One-character names, the ones behaviours poll every frame ("w", "a"), without a lookup.
+    std::array<KeyCode, 256> byChar{};
 };
 
 std::string Normalise(std::string_view s) {
@@ -112,6 +114,8 @@ const Names& Table() {
             alias("alpha" + std::to_string(i), KeyCode(48 + i));
             alias("keypad" + std::to_string(i), KeyCode(256 + i));
         }
+        for (const auto& [name, key] : n.byName)
+            if (name.size() == 1) n.byChar[static_cast<unsigned char>(name[0])] = key;
         return n;
     }();
     return t;
@@ -120,6 +124,11 @@ const Names& Table() {
 }  // namespace
 
 KeyCode KeyFromName(std::string_view name) {
+    if (name.size() == 1) {
+        const auto& byChar = Table().byChar;
+        KeyCode k = byChar[static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(name[0])))];
+        if (k != KeyCode::None) return k;
+    }
     std::string n = Normalise(name);
     if (n == " ") return KeyCode::Space;
     auto& t = Table().byName;

@@ -42,6 +42,7 @@ TEST(KeyNames, NamesReadAsTheirCodes) {
         {"joystick button 20", KeyCode::None},
         {"shft", KeyCode::None},
         {"ee", KeyCode::None},
+        {"~", KeyCode::None},
     };
     for (const Case& c : cases) EXPECT_EQ(Input::KeyFromName(c.name), c.key) << "'" << c.name << "'";
 }
