@@ -86,6 +86,10 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
         other = o0;
     }
     if (!t || !g_triggerPairs) {
+        // Nothing pushes a kinematic body or a static collider, and their touching reports no
+        // collision: a body carried along the ground would otherwise have its contacts worked
+        // out every step for nothing.
+        if (g_triggerPairs && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
         return;
     }

@@ -181,6 +181,46 @@ TEST(Contacts, RigidbodyForcesModesAndConstraints) {
     EXPECT_EQ(log.Errors(), 2);
 }
 
+// Touching reports a collision only when something in it can be pushed: a kinematic body
+// sliding over a static or kinematic collider reports none, over a trigger still a trigger.
+TEST(Contacts, OnlyPairsWithAPushedBodyReportCollisions) {
+    struct Case {
+        const char* name;
+        const char* ground;  // the components of the collider under the slider
+        const char* slider;
+        const char* expected;  // what the slider's log reads, or "" for nothing
+    } cases[] = {
+        {"kinematic over static", R"({"type":"BoxCollider"})", R"({"type":"Rigidbody","isKinematic":true})", ""},
+        {"kinematic over kinematic", R"({"type":"BoxCollider"},{"type":"Rigidbody","isKinematic":true})",
+         R"({"type":"Rigidbody","isKinematic":true})", ""},
+        {"dynamic over static", R"({"type":"BoxCollider"})", R"({"type":"Rigidbody","useGravity":false})", "CollisionEnter:Ground"},
+        {"kinematic over dynamic", R"({"type":"BoxCollider"},{"type":"Rigidbody","useGravity":false})",
+         R"({"type":"Rigidbody","isKinematic":true})", "CollisionEnter:Ground"},
+        {"kinematic over trigger", R"({"type":"BoxCollider","isTrigger":true})", R"({"type":"Rigidbody","isKinematic":true})",
+         "TriggerEnter:Ground"},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Load(w, std::string(R"({"objects": [
+            {"name": "Ground", "scale": [20, 1, 20], "position": [0, -0.5, 0], "components": [)") + c.ground + R"(]},
+            {"name": "Slider", "position": [-3, 0.45, 0], "components": [{"type": "BoxCollider"}, )" + c.slider +
+                 R"(, {"type": "ContactLog"}]}]})");
+        auto* rb = Find("Slider")->GetComponent<Rigidbody>();
+        for (int i = 1; i <= 20; ++i) {
+            if (rb->isKinematic) rb->MovePosition({-3 + 0.3f * i, 0.45f, 0});
+            else rb->SetVelocity({15, 0, 0});
+            w.Step(0.02f);
+        }
+        const auto& order = LogOf("Slider")->order;
+        if (*c.expected) {
+            ASSERT_FALSE(order.empty()) << c.name;
+            EXPECT_EQ(order.front(), c.expected) << c.name;
+        } else {
+            EXPECT_TRUE(order.empty()) << c.name << ": " << (order.empty() ? "" : order.front());
+        }
+    }
+}
+
 TEST(Contacts, KinematicMovePositionPushesAndGravityIsSettable) {
     World w;
     EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
