@@ -60,6 +60,7 @@ void Entity::AttachComponent(Component& c, const TypeInfo& type) {
     c.type_ = &type;
     components_.push_back(&c);
     ++componentEpoch_;
+    ++Transform::hierarchyStamp_;
     transform_->NoteChange();
 }
 

@@ -196,6 +196,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     Vector3 wp = Position(), ws = LossyScale();
     Quaternion wr = Rotation();
+    ++hierarchyStamp_;
 
     if (parent_) {
         auto& sib = parent_->children_;

@@ -100,6 +100,10 @@ public:
     // Watches are counted, one per thing kept here.
     void Watch();
     void Unwatch();
+    // Grows whenever any transform of the process changes parent or any object gains or loses
+    // a component (or goes): caches of what sits above an object (its nearest canvas, its
+    // root canvas) keep it to know when to look again.
+    static uint64_t HierarchyStamp() { return hierarchyStamp_; }
 
 private:
     friend class Entity;
@@ -123,6 +127,7 @@ private:
     uint64_t subtreeStamp_ = 0;
     uint32_t watches_ = 0;
     int32_t journalIndex_ = -1;  // in the world's list of moved transforms
+    static inline uint64_t hierarchyStamp_ = 0;
 };
 
 }  // namespace engine

@@ -499,6 +499,7 @@ void World::DestroyEntityNow(Entity& root) {
         for (auto& s : subsystems_) s->OnEntityDestroyed(*e);
     }
     // Detach the tree from its parent or scene.
+    ++Transform::hierarchyStamp_;
     if (Transform* p = root.transform_->parent_) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root.transform_), sib.end());
@@ -536,6 +537,7 @@ void World::DestroyComponentNow(Component& c) {
     auto& v = c.entity_->components_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
     c.entity_->transform_->NoteChange();
+    ++Transform::hierarchyStamp_;
     c.Invalidate();
     graveyard_.emplace_back(&c);
 }

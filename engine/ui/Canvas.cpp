@@ -66,12 +66,11 @@ int Canvas::RenderOrder() const {
     return 0;
 }
 
-Camera* Canvas::EventCamera() {
-    Canvas* root = RootCanvas();
-    switch (root->renderMode) {
+Camera* Canvas::RootEventCamera() {
+    switch (renderMode) {
     case RenderMode::ScreenSpaceOverlay: return nullptr;
-    case RenderMode::ScreenSpaceCamera: return root->worldCamera.Get();
-    case RenderMode::WorldSpace: return root->worldCamera ? root->worldCamera.Get() : Camera::Main();
+    case RenderMode::ScreenSpaceCamera: return worldCamera.Get();
+    case RenderMode::WorldSpace: return worldCamera ? worldCamera.Get() : Camera::Main();
     }
     return nullptr;
 }

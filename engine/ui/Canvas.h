@@ -33,7 +33,9 @@ public:
     // Overlay canvases draw in this order (and the later one wins a tie of sorting orders).
     int RenderOrder() const;
     // The camera events come through: null for overlay, the world camera or the main one.
-    Camera* EventCamera();
+    Camera* EventCamera() { return RootCanvas()->RootEventCamera(); }
+    // The event camera by this canvas's own fields, as the root canvas of its tree.
+    Camera* RootEventCamera();
     // The sorting order results report: a nested canvas's own only when it overrides sorting.
     int EffectiveSortingOrder();
 

@@ -102,6 +102,7 @@ void EventSystem::RaycastAll(PointerEventData& data, std::vector<RaycastResult>&
     auto* ui = entity().world().Find<UiSystem>();
     if (!ui) return;
     std::vector<Ref<BaseRaycaster>> casters(ui->raycasters.begin(), ui->raycasters.end());
+    UiSystem::Cast cast(*ui);
     for (auto& r : casters)
         if (BaseRaycaster* c = r.Get(); c && c->IsActiveAndEnabled()) c->Raycast(data, results);
     // The order mixes rules that apply only to some pairs, so it need not be transitive: an

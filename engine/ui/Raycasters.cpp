@@ -16,6 +16,16 @@ namespace engine {
 REGISTER(BaseRaycaster);
 REGISTER(GraphicRaycaster);
 
+const UiSystem::CameraRay& UiSystem::RayThrough(const Camera& camera, Vector2 position) {
+    if (casting_)
+        for (const CameraRay& r : castRays_)
+            if (r.camera == &camera && r.position.x == position.x && r.position.y == position.y) return r;
+    CameraRay r{&camera, position, camera.PixelRect(), camera.ScreenPointToRay(Vector3(position.x, position.y, 0))};
+    if (!casting_) return uncached_ = r;
+    castRays_.push_back(r);
+    return castRays_.back();
+}
+
 void BaseRaycaster::OnEnable() { UiSystem::Add(entity().world().Get<UiSystem>().raycasters, this); }
 void BaseRaycaster::OnDisable() { UiSystem::Remove(entity().world().Get<UiSystem>().raycasters, this); }
 
@@ -105,14 +115,13 @@ BaseRaycaster* GraphicRaycaster::RootRaycaster() {
 // nothing in the tree may have changed since the box was worked out: no pose, no field of a
 // rectangle, no child, component or activation (the subtree's stamp). The box is in the root's
 // own space, so a canvas carried by its parents (the head's) keeps it.
-bool GraphicRaycaster::TreeBoxHolds() {
+bool GraphicRaycaster::TreeBoxHolds(Entity& root) {
     for (ObjectHandle h : grids_) {
         auto* g = static_cast<GridLayoutGroup*>(h.Get());
         if (!g) return false;
         if (g->FieldsChanged()) g->SetLayout();
     }
-    auto* root = static_cast<Entity*>(treeRoot_.Get());
-    return root && root->transform().SubtreeStamp() == subtreeStamp_;
+    return root.transform().SubtreeStamp() == subtreeStamp_;
 }
 
 void GraphicRaycaster::BuildTreeBox(Entity& root) {
@@ -136,6 +145,8 @@ void GraphicRaycaster::BuildTreeBox(Entity& root) {
         for (Transform* c : e.transform().Children()) self(self, c->entity());
     };
     visit(visit, root);
+    treeBox_.Expand(1e-3f + 1e-4f * treeBox_.extents.Magnitude());
+    toRootStamp_ = UINT64_MAX;  // the world box follows the new one
     // after the layout, which may have placed rectangles while the box was worked out
     subtreeStamp_ = root.transform().SubtreeStamp();
 }
@@ -147,39 +158,54 @@ bool GraphicRaycaster::RayMeetsTreeBox(Entity& root, const Ray& ray, float reach
     if (t.ChangeStamp() != toRootStamp_) {
         const Matrix4x4& toWorld = t.LocalToWorldMatrix();
         toRootValid_ = std::fabs(toWorld.Determinant()) >= 1e-20f;
-        if (toRootValid_) toRoot_ = toWorld.Inverse();
+        if (toRootValid_) {
+            toRoot_ = toWorld.Inverse();
+            const Vector3 lo = treeBox_.Min(), hi = treeBox_.Max();
+            for (int i = 0; i < 8; ++i) {
+                Vector3 p = toWorld.MultiplyPoint3x4({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+                if (i == 0) worldBox_ = Bounds(p, Vector3());
+                else worldBox_.Encapsulate(p);
+            }
+        }
         toRootStamp_ = t.ChangeStamp();
     }
     if (!toRootValid_) return true;  // a flattened root: no box to trust
+    // The world box holds the tree's: a ray that misses it (most canvases, far from where the
+    // user looks) misses the tree, and costs no change of space.
+    float enter = 0;
+    if (!worldBox_.IntersectRay(ray, enter) || enter > reach) return false;
     Ray local;
     local.origin = toRoot_.MultiplyPoint3x4(ray.origin);
     local.direction = toRoot_.MultiplyVector(ray.direction);
-    Bounds box = treeBox_;
-    box.Expand(1e-3f + 1e-4f * box.extents.Magnitude());
-    float enter = 0;
-    return box.IntersectRay(local, enter) && enter <= reach;
+    return treeBox_.IntersectRay(local, enter) && enter <= reach;
 }
 
 void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult>& results) {
-    Canvas* canvas = GetComponent<Canvas>();
+    // Every canvas of the world is asked on every raycast, most of them to say no: the canvas
+    // and its root are looked up again only when some object changed parent or components.
+    if (hierarchyStamp_ != Transform::HierarchyStamp()) {
+        canvas_ = GetComponent<Canvas>();
+        rootCanvas_ = canvas_ ? canvas_->RootCanvas() : nullptr;
+        hierarchyStamp_ = Transform::HierarchyStamp();
+    }
+    Canvas* canvas = canvas_;
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
-    // the root worked out once: every canvas of the world is asked on every raycast, most of
-    // them to say no (overlays have no event camera)
-    Canvas* root = canvas->RootCanvas();
+    Canvas* root = rootCanvas_;
     const bool world = root->renderMode == RenderMode::WorldSpace;
-    Camera* cam = root->EventCamera();
+    Camera* cam = root->RootEventCamera();
     const Vector2 pos = data.position;
-    if (cam && !cam->PixelRect().Contains(pos)) return;  // outside the view this canvas is seen in
-    if (!cam && world) return;                          // nothing to look through
+    if (!cam && world) return;  // nothing to look through
+    const UiSystem::CameraRay* seen = cam ? &entity().world().Get<UiSystem>().RayThrough(*cam, pos) : nullptr;
+    if (seen && !seen->pixels.Contains(pos)) return;  // outside the view this canvas is seen in
     lastTested_ = 0;
     Probe probe{canvas, Ray(Vector3(pos.x, pos.y, -1.0e5f), Vector3::Forward()), world, ignoreReversedGraphics,
                 Vector3::Forward(), 0, root->renderMode == RenderMode::ScreenSpaceCamera ? root->planeDistance : 0, pos};
     if (world) {
-        probe.ray = cam->ScreenPointToRay(Vector3(pos.x, pos.y, 0));
+        probe.ray = seen->ray;
         probe.farClip = cam->farClipPlane;
         // A canvas the ray cannot reach within the far clip has nothing to hit: no graphic of
         // it is looked at. The margin keeps hits on an edge or a flat canvas's plane.
-        if (treeRoot_ != root->entity().Handle() || !TreeBoxHolds()) BuildTreeBox(root->entity());
+        if (treeRoot_ != root->entity().Handle() || !TreeBoxHolds(root->entity())) BuildTreeBox(root->entity());
         if (!treeAny_ || !RayMeetsTreeBox(root->entity(), probe.ray, probe.farClip)) return;
         probe.camForward = cam->transform().Forward();
     }

@@ -51,15 +51,20 @@ public:
     REFLECT(GraphicRaycaster) { c.Base<BaseRaycaster>().FIELD(ignoreReversedGraphics); }
 
 private:
-    bool TreeBoxHolds();
+    bool TreeBoxHolds(Entity& root);
     void BuildTreeBox(Entity& root);
     bool RayMeetsTreeBox(Entity& root, const Ray& ray, float reach);
 
     int lastTested_ = 0;
+    // This object's canvas and its root canvas, as of a hierarchy stamp.
+    Canvas* canvas_ = nullptr;
+    Canvas* rootCanvas_ = nullptr;
+    uint64_t hierarchyStamp_ = UINT64_MAX;
     ObjectHandle treeRoot_;
     uint64_t subtreeStamp_ = 0;  // what the box was worked out at
-    Bounds treeBox_;             // in the root's own space
+    Bounds treeBox_;             // in the root's own space, with a margin for edges and flat canvases
     Matrix4x4 toRoot_;           // world to the root's space, at the root's stamp
+    Bounds worldBox_;            // holding the tree's box, in world space, at the root's stamp
     uint64_t toRootStamp_ = UINT64_MAX;
     bool toRootValid_ = false;
     std::vector<ObjectHandle> grids_;

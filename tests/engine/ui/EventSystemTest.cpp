@@ -401,4 +401,47 @@ TEST(GraphicRaycaster, ASkippedCanvasIsLookedAtAgainAfterAnyChangeThatMovesAGrap
     }
 }
 
+// A raycaster keeps its canvas and root canvas between raycasts: each change below makes the
+// canvas in front of the camera unhittable, after a raycast that hit it.
+TEST(GraphicRaycaster, ItsCanvasAndRootCanvasFollowChangesOfParentsAndComponents) {
+    struct Case {
+        const char* name;
+        void (*change)(World&);
+    } cases[] = {
+        {"its canvas destroyed", [](World&) { DestroyImmediate(Find("Holder/Front")->GetComponent<Canvas>()); }},
+        {"parented under a canvas that looks through another camera", [](World&) {
+             Find("Holder/Front")->transform().SetParent(&Find("Outer")->transform());
+         }},
+        {"a canvas that looks through another camera added above it", [](World&) {
+             auto* c = Find("Holder")->AddComponent<Canvas>();
+             c->renderMode = RenderMode::WorldSpace;
+             c->worldCamera = Find("Away")->GetComponent<Camera>();
+         }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.Scenes().LoadJsonNow(R"({"objects":[
+            {"name":"Cam","tag":"MainCamera","components":[{"type":"Camera"}]},
+            {"name":"Away","rotation":[0,180,0],"components":[{"type":"Camera","id":7,"enabled":false}]},
+            {"name":"Outer","position":[0,0,10],"components":[
+              {"type":"RectTransform","sizeDelta":[200,200]},
+              {"type":"Canvas","renderMode":"WorldSpace","worldCamera":{"ref":7}}]},
+            {"name":"Holder","children":[
+              {"name":"Front","position":[0,0,10],"scale":[0.01,0.01,0.01],"components":[
+                {"type":"RectTransform","sizeDelta":[200,200]},{"type":"Canvas","renderMode":"WorldSpace"},
+                {"type":"GraphicRaycaster"},{"type":"Image"}]}]},
+            {"name":"ES","components":[{"type":"EventSystem"}]}]})",
+                               "World");
+        w.Step();
+        PointerEventData data(EventSystem::Current());
+        data.position = {640, 360};
+        std::vector<RaycastResult> results;
+        EventSystem::Current()->RaycastAll(data, results);
+        ASSERT_EQ(results.size(), 1u) << c.name;
+        c.change(w);
+        EventSystem::Current()->RaycastAll(data, results);
+        EXPECT_TRUE(results.empty()) << c.name;
+    }
+}
+
 }  // namespace
