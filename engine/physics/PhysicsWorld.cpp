@@ -631,9 +631,9 @@ bool PhysicsWorld::SyncOne(ColliderState& s) {
         s.object->setInterpolationWorldTransform(pose);
         if (s.inWorld) bullet_->world->updateSingleAabb(s.object.get());
         if (s.group == kGroupStatic) staticRefit_ = true;
-        else movingDirty_ = true;
+        else movingRefit_ = true;
     } else if (s.body && s.childIndex >= 0) {
-        movingDirty_ = true;
+        movingRefit_ = true;
         Rigidbody& rb = *s.body->owner;
         btTransform local;
         if (&rb.entity() == &c.entity()) {
@@ -664,7 +664,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 }
 
 void PhysicsWorld::Push(float dt, bool stepping) {
-    if (!bodies_.empty()) movingDirty_ = true;
+    if (!bodies_.empty()) movingRefit_ = true;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyState& b = *bodies_[i];
         Rigidbody& rb = *b.owner;
@@ -744,7 +744,10 @@ void PhysicsWorld::PrepareTrees() {
         staticTree_->Refit();
         staticRefit_ = false;
     }
-    if (movingDirty_) {
+    // A refitted tree loosens as what it holds moves apart, so it is built again now and then.
+    constexpr int kRefitsPerBuild = 32;
+    if (movingDirty_ || (movingRefit_ && movingRefits_ >= kRefitsPerBuild)) {
+        movingRefits_ = 0;
         movingTree_->Clear();
         for (ColliderState* s : moving_)
             if (s->object && s->inWorld) movingTree_->Add(s, s->object.get());
@@ -752,12 +755,18 @@ void PhysicsWorld::PrepareTrees() {
             if (b->inWorld)
                 for (ColliderState* p : b->parts) movingTree_->Add(p, b->body.get());
         movingTree_->Build();
-        movingDirty_ = false;
+        movingDirty_ = movingRefit_ = false;
+    } else if (movingRefit_) {
+        // the same colliders in new places: their boxes are refitted, and the tree is built
+        // again only when one comes or goes
+        movingTree_->Refit();
+        movingRefit_ = false;
+        ++movingRefits_;
     }
 }
 
 void PhysicsWorld::Pull() {
-    if (!bodies_.empty()) movingDirty_ = true;
+    if (!bodies_.empty()) movingRefit_ = true;
     for (BodyState* bp : bodies_) {
         BodyState& b = *bp;
         if (b.kinematic || !b.inWorld || !b.body->isActive()) continue;
@@ -1058,7 +1067,7 @@ void PhysicsWorld::Teleport(Rigidbody& rb, const Vector3* pos, const Quaternion*
     if (!b) return;
     b->cachedPos = rb.transform().Position();
     b->cachedRot = rb.transform().Rotation();
-    movingDirty_ = true;
+    movingRefit_ = true;
     btTransform t(ToBt(b->cachedRot), ToBt(b->cachedPos));
     b->body->setWorldTransform(t);
     b->body->setInterpolationWorldTransform(t);

@@ -160,7 +160,8 @@ private:
     std::unordered_map<uint64_t, Pair> pairs_;
     std::vector<std::pair<detail::ColliderState*, detail::ColliderState*>> triggerPairs_;
     std::unique_ptr<detail::QueryTree> staticTree_, movingTree_;
-    bool staticDirty_ = true, staticRefit_ = false, movingDirty_ = true;
+    bool staticDirty_ = true, staticRefit_ = false, movingDirty_ = true, movingRefit_ = false;
+    int movingRefits_ = 0;  // since the moving tree was last built
     void OnSceneLoaded(LoadMode mode);
 
     Vector3 gravity_ = kDefaultGravity;

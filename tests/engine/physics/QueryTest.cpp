@@ -136,6 +136,36 @@ TEST(Queries, MovedByTransformSeenAfterSyncOrNextFrame) {
     EXPECT_TRUE(hitsNear());
 }
 
+// Bodies that keep moving are found where they are after every step, however far they went
+// from where they were when the query tree was last built, and one added late is found too.
+TEST(Queries, MovingBodiesAreFoundWhereTheyAreStepAfterStep) {
+    World w;
+    Load(w, R"({"objects": [
+        {"name": "Ball", "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "Rigidbody", "isKinematic": true}]},
+        {"name": "Crate", "position": [0, 0, 20], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]}]})");
+    auto* ball = Find("Ball")->GetComponent<Rigidbody>();
+    auto* crate = Find("Crate")->GetComponent<Rigidbody>();
+    auto nameAt = [](float x, float z) -> std::string {
+        RaycastHit hit;
+        if (!Physics::Raycast(Ray({x, 10, z}, {0, -1, 0}), hit, 20)) return "";
+        return hit.collider->entity().name;
+    };
+    for (int i = 1; i <= 100; ++i) {
+        // the two cross: the ball walks +x away, the crate comes the other way
+        ball->MovePosition({0.5f * i, 0, 0});
+        crate->MovePosition({50 - 0.5f * i, 0, 20});
+        w.Step(0.02f);
+        ASSERT_EQ(nameAt(0.5f * i, 0), "Ball") << "step " << i;
+        ASSERT_EQ(nameAt(50 - 0.5f * i, 20), "Crate") << "step " << i;
+        ASSERT_EQ(nameAt(0.5f * (i - 2), 0), "") << "step " << i;
+        if (i == 50) {
+            Entity* late = Instantiate(*Find("Ball"), Vector3(0, 0, -10), Quaternion::Identity());
+            late->name = "Late";
+        }
+        if (i > 50) ASSERT_EQ(nameAt(0, -10), "Late") << "step " << i;
+    }
+}
+
 // The step re-reads only colliders whose transform or fields changed; a change made above the
 // collider (a parent moved or scaled) or to its fields alone must be seen all the same.
 TEST(Queries, ChangesAboveAColliderAndToItsFieldsAreSynced) {
