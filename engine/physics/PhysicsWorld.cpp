@@ -110,6 +110,45 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     if (fallback) btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
+// Bullet refreshes the box of every awake object each step by walking every object it holds;
+// static colliders sleep and have their boxes refreshed when they move, so the step walks only
+// the bodies and the moving colliders, and a park full of still scenery costs it nothing.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        // a body's flags may change while it stays in the world: every body is walked
+        if (!o->isStaticObject() || btRigidBody::upcast(o)) {
+            o->setUserIndex3(int(walked_.size()));
+            walked_.push_back(o);
+        }
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        Forget(o);
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        Forget(b);
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+    }
+    void updateAabbs() override {
+        for (btCollisionObject* o : walked_)
+            if (o->isActive()) updateSingleAabb(o);
+    }
+
+private:
+    void Forget(btCollisionObject* o) {
+        const int i = o->getUserIndex3();
+        if (i < 0 || i >= int(walked_.size()) || walked_[size_t(i)] != o) return;
+        walked_[size_t(i)] = walked_.back();
+        walked_[size_t(i)]->setUserIndex3(i);
+        walked_.pop_back();
+        o->setUserIndex3(-1);
+    }
+    std::vector<btCollisionObject*> walked_;
+};
+
 uint64_t PairKey(const Collider* a, const Collider* b) {
     uint64_t x = a->InstanceId(), y = b->InstanceId();
     return x < y ? (x << 32) | y : (y << 32) | x;
@@ -164,7 +203,7 @@ PhysicsWorld::PhysicsWorld()
     b.dispatcher = std::make_unique<btCollisionDispatcher>(b.config.get());
     b.broadphase = std::make_unique<btDbvtBroadphase>();
     b.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    b.world = std::make_unique<btDiscreteDynamicsWorld>(b.dispatcher.get(), b.broadphase.get(), b.solver.get(), b.config.get());
+    b.world = std::make_unique<SteppedWorld>(b.dispatcher.get(), b.broadphase.get(), b.solver.get(), b.config.get());
     b.world->setGravity(ToBt(gravity_));
     gDeactivationTime = 0.4f;
     b.world->setForceUpdateAllAabbs(false);

@@ -221,6 +221,26 @@ TEST(Contacts, OnlyPairsWithAPushedBodyReportCollisions) {
     }
 }
 
+// The step refreshes the boxes of the bodies only, not of the still scenery: bodies that stay
+// after others left, or that came later, still land on the ground.
+TEST(Contacts, BodiesLandAfterOthersLeftOrCameLater) {
+    World w;
+    Load(w, R"({"objects": [
+        {"name": "Ground", "scale": [40, 1, 40], "position": [0, -0.5, 0], "components": [{"type": "BoxCollider"}]},
+        {"name": "A", "position": [-4, 3, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}, {"type": "ContactLog"}]},
+        {"name": "B", "position": [0, 3, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}, {"type": "ContactLog"}]},
+        {"name": "C", "position": [4, 3, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}, {"type": "ContactLog"}]}]})");
+    w.Step(0.02f);
+    DestroyImmediate(Find("A"));
+    Entity* late = Instantiate(*Find("B"), Vector3(8, 3, 0), Quaternion::Identity());
+    late->name = "Late";
+    for (int i = 0; i < 120; ++i) w.Step(0.02f);
+    for (const char* name : {"B", "C", "Late"}) {
+        EXPECT_EQ(LogOf(name)->Count("CollisionEnter:Ground"), 1) << name;
+        EXPECT_NEAR(Find(name)->transform().Position().y, 0.5f, 0.05f) << name;
+    }
+}
+
 TEST(Contacts, KinematicMovePositionPushesAndGravityIsSettable) {
     World w;
     EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
