@@ -137,7 +137,23 @@ public:
             if (o->isActive()) updateSingleAabb(o);
     }
 
+protected:
+    // Islands group the bodies the solver pushes together and put still ones to sleep; without
+    // such a body (only kinematic ones, static colliders and controllers) there is nothing to
+    // group or solve, though Bullet would walk every object it holds twice to find that out.
+    void calculateSimulationIslands() override {
+        if (AnyPushed()) btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (AnyPushed()) btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
 private:
+    bool AnyPushed() const {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (!m_nonStaticRigidBodies[i]->isKinematicObject()) return true;
+        return false;
+    }
     void Forget(btCollisionObject* o) {
         const int i = o->getUserIndex3();
         if (i < 0 || i >= int(walked_.size()) || walked_[size_t(i)] != o) return;

@@ -241,6 +241,30 @@ TEST(Contacts, BodiesLandAfterOthersLeftOrCameLater) {
     }
 }
 
+// A world of kinematic bodies and still colliders has nothing to solve; the first body that
+// can be pushed, added later or let go, is solved from its first step on.
+TEST(Contacts, ABodyToPushStartsTheSolverInAWorldOfKinematicOnes) {
+    struct Case {
+        const char* name;
+        void (*drop)(World&);
+    } cases[] = {
+        {"a body added", [](World&) { Find("Ball")->AddComponent<Rigidbody>(); }},
+        {"a kinematic body let go", [](World&) { Find("Keeper")->GetComponent<Rigidbody>()->isKinematic = false; }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Load(w, R"({"objects": [
+            {"name": "Ground", "scale": [40, 1, 40], "position": [0, -0.5, 0], "components": [{"type": "BoxCollider"}]},
+            {"name": "Keeper", "position": [3, 2, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
+            {"name": "Ball", "position": [0, 2, 0], "components": [{"type": "SphereCollider"}]}]})");
+        for (int i = 0; i < 10; ++i) w.Step(0.02f);
+        c.drop(w);
+        Entity* fallen = Find("Ball")->GetComponent<Rigidbody>() ? Find("Ball") : Find("Keeper");
+        for (int i = 0; i < 120; ++i) w.Step(0.02f);
+        EXPECT_NEAR(fallen->transform().Position().y, 0.5f, 0.05f) << c.name;
+    }
+}
+
 TEST(Contacts, KinematicMovePositionPushesAndGravityIsSettable) {
     World w;
     EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
