@@ -75,9 +75,12 @@ bool InputSystem::HasName(std::string_view name) const {
 }
 
 InputSystem::Named* InputSystem::Lookup(std::string_view name, const char* what) {
+    Recent& r = recent_[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % recent_.size()];
+    if (r.data == name.data() && r.key && *r.key == name) return r.named->known ? r.named : nullptr;
     auto it = names_.find(name);
     if (it == names_.end()) it = names_.emplace(std::string(name), Named{}).first;
     Named& n = it->second;
+    r = {name.data(), &it->first, &n};
     if (!n.known && !n.reported) {
         n.reported = true;
         // Once per name: a behaviour asking every frame would otherwise fill the log.
@@ -270,13 +273,15 @@ void InputSystem::BeginFrame() {
 // --- reading ---------------------------------------------------------------------------------
 
 float InputSystem::Axis(std::string_view name) {
-    if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+    if (!overrides_.empty())
+        if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
     Named* n = Lookup(name, "axis");
     return n ? n->value : 0;
 }
 
 float InputSystem::AxisRaw(std::string_view name) {
-    if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+    if (!overrides_.empty())
+        if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
     Named* n = Lookup(name, "axis");
     return n ? n->raw : 0;
 }

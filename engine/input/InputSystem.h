@@ -158,6 +158,14 @@ private:
     InputMap map_;
     std::unordered_map<std::string, Named, StringHash, std::equal_to<>> names_;
     std::unordered_map<std::string, float, StringHash, std::equal_to<>> overrides_;
+    // The names behaviours ask for every frame are mostly literals: the last lookup of each
+    // text's address is kept, and taken when the name there still reads the same.
+    struct Recent {
+        const char* data = nullptr;
+        const std::string* key = nullptr;  // in names_, whose entries never go
+        Named* named = nullptr;
+    };
+    std::array<Recent, 64> recent_{};
     std::vector<float> entryValue_;
 
     std::array<EdgeState, kKeyCodeCount> keys_;

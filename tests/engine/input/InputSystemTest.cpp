@@ -172,6 +172,24 @@ TEST(InputSystem, UnknownNamesReadAsNothingAndAreLoggedOnce) {
     EXPECT_EQ(log.Count("'not a key'"), 1);
 }
 
+// A name is read from its text, wherever it is kept: a buffer whose text changes in place
+// reads the new name, and two copies of one name read the same button.
+TEST(InputSystem, ANameIsReadFromItsTextNotFromWhereItIsKept) {
+    Rig r;
+    r.in.SetKey(KeyCode::Space, true);
+    r.w.Step(kFrame);
+    std::string name = "Jump!";
+    name.pop_back();
+    EXPECT_TRUE(Input::GetButton(name));
+    const char* kept = name.data();
+    name = "Fire";  // in place: the same storage, another name
+    ASSERT_EQ(name.data(), kept);
+    EXPECT_FALSE(Input::GetButton(name));
+    name = "Jump";
+    EXPECT_TRUE(Input::GetButton(name));
+    EXPECT_TRUE(Input::GetButton(std::string("Jump")));
+}
+
 TEST(InputSystem, AnOverrideHoldsUntilCleared) {
     Rig r;
     r.in.SetAxisOverride("Vertical", 0.4f);
