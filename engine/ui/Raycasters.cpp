@@ -195,13 +195,15 @@ void GraphicRaycaster::Raycast(PointerEventData& data, std::vector<RaycastResult
     Camera* cam = root->RootEventCamera();
     const Vector2 pos = data.position;
     if (!cam && world) return;  // nothing to look through
-    const UiSystem::CameraRay* seen = cam ? &entity().world().Get<UiSystem>().RayThrough(*cam, pos) : nullptr;
-    if (seen && !seen->pixels.Contains(pos)) return;  // outside the view this canvas is seen in
+    // a copy: the layout below may run behaviours, which may start a cast of their own
+    UiSystem::CameraRay seen;
+    if (cam) seen = entity().world().Get<UiSystem>().RayThrough(*cam, pos);
+    if (cam && !seen.pixels.Contains(pos)) return;  // outside the view this canvas is seen in
     lastTested_ = 0;
     Probe probe{canvas, Ray(Vector3(pos.x, pos.y, -1.0e5f), Vector3::Forward()), world, ignoreReversedGraphics,
                 Vector3::Forward(), 0, root->renderMode == RenderMode::ScreenSpaceCamera ? root->planeDistance : 0, pos};
     if (world) {
-        probe.ray = seen->ray;
+        probe.ray = seen.ray;
         probe.farClip = cam->farClipPlane;
         // A canvas the ray cannot reach within the far clip has nothing to hit: no graphic of
         // it is looked at. The margin keeps hits on an edge or a flat canvas's plane.

@@ -241,6 +241,26 @@ TEST(Contacts, BodiesLandAfterOthersLeftOrCameLater) {
     }
 }
 
+// A body resting on the ground and made kinematic leaves the contact: it ends with an exit,
+// and no stay is told of afterwards.
+TEST(Contacts, ABodyMadeKinematicOnTheGroundLeavesTheContact) {
+    World w;
+    Load(w, R"({"objects": [
+        {"name": "Ground", "scale": [20, 1, 20], "position": [0, -0.5, 0], "components": [{"type": "BoxCollider"}]},
+        {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}, {"type": "ContactLog"}]}]})");
+    for (int i = 0; i < 20; ++i) w.Step(0.02f);
+    ContactLog* crate = LogOf("Crate");
+    ASSERT_EQ(crate->Count("CollisionEnter:Ground"), 1);
+    ASSERT_GT(crate->Count("CollisionStay:Ground"), 0);
+    Find("Crate")->GetComponent<Rigidbody>()->isKinematic = true;
+    w.Step(0.02f);
+    w.Step(0.02f);
+    const int stays = crate->Count("CollisionStay:Ground");
+    for (int i = 0; i < 10; ++i) w.Step(0.02f);
+    EXPECT_EQ(crate->Count("CollisionExit:Ground"), 1);
+    EXPECT_EQ(crate->Count("CollisionStay:Ground"), stays);
+}
+
 // A world of kinematic bodies and still colliders has nothing to solve; the first body that
 // can be pushed, added later or let go, is solved from its first step on.
 TEST(Contacts, ABodyToPushStartsTheSolverInAWorldOfKinematicOnes) {
