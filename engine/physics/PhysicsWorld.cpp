@@ -799,7 +799,8 @@ void PhysicsWorld::PrepareTrees() {
         staticTree_->Refit();
         staticRefit_ = false;
     }
-    // A refitted tree loosens as what it holds moves apart, so it is built again now and then.
+    // The same colliders in new places are refitted; the tree is built again when one comes or
+    // goes, and now and then, since a refitted tree loosens as what it holds moves apart.
     constexpr int kRefitsPerBuild = 32;
     if (movingDirty_ || (movingRefit_ && movingRefits_ >= kRefitsPerBuild)) {
         movingRefits_ = 0;
@@ -812,8 +813,6 @@ void PhysicsWorld::PrepareTrees() {
         movingTree_->Build();
         movingDirty_ = movingRefit_ = false;
     } else if (movingRefit_) {
-        // the same colliders in new places: their boxes are refitted, and the tree is built
-        // again only when one comes or goes
         movingTree_->Refit();
         movingRefit_ = false;
         ++movingRefits_;

@@ -301,6 +301,15 @@ TEST(GraphicRaycaster, WorldCanvasesAreHitThroughTheCameraNearestFirst) {
     EXPECT_NEAR(results[0].worldPosition.z, 5, 1e-3f);
 }
 
+// What the pointer at the middle of the screen is over, as the event system finds it.
+std::vector<RaycastResult> RaycastAtMiddle() {
+    PointerEventData data(EventSystem::Current());
+    data.position = {640, 360};
+    std::vector<RaycastResult> results;
+    EventSystem::Current()->RaycastAll(data, results);
+    return results;
+}
+
 // A world-space canvas whose rectangles the camera's ray cannot reach within the far clip is
 // skipped without looking at its graphics; one the ray reaches in part is tested as before.
 TEST(GraphicRaycaster, ACanvasOutsideTheRayIsSkippedButOnePartlyInsideIsNot) {
@@ -324,12 +333,8 @@ TEST(GraphicRaycaster, ACanvasOutsideTheRayIsSkippedButOnePartlyInsideIsNot) {
         {"name":"ES","components":[{"type":"EventSystem"}]}]})",
                            "World");
     w.Step();
-    PointerEventData data(EventSystem::Current());
-    data.position = {640, 360};
-    std::vector<RaycastResult> results;
-    EventSystem::Current()->RaycastAll(data, results);
     std::vector<std::string> names;
-    for (auto& r : results) names.push_back(r.entity->name);
+    for (auto& r : RaycastAtMiddle()) names.push_back(r.entity->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Panel", "Straddle"}));
     struct Case {
         const char* canvas;
@@ -387,16 +392,11 @@ TEST(GraphicRaycaster, ASkippedCanvasIsLookedAtAgainAfterAnyChangeThatMovesAGrap
             {"name":"ES","components":[{"type":"EventSystem"}]}]})",
                                "World");
         w.Step();
-        PointerEventData data(EventSystem::Current());
-        data.position = {640, 360};
-        std::vector<RaycastResult> results;
-        EventSystem::Current()->RaycastAll(data, results);
         auto* raycaster = Find("Holder/Beside")->GetComponent<GraphicRaycaster>();
-        ASSERT_TRUE(results.empty()) << c.name;
+        ASSERT_TRUE(RaycastAtMiddle().empty()) << c.name;
         EXPECT_EQ(raycaster->LastGraphicsTested(), 0) << c.name;
         c.change(w);
-        EventSystem::Current()->RaycastAll(data, results);
-        EXPECT_FALSE(results.empty()) << c.name;
+        EXPECT_FALSE(RaycastAtMiddle().empty()) << c.name;
         EXPECT_GT(raycaster->LastGraphicsTested(), 0) << c.name;
     }
 }
@@ -433,14 +433,9 @@ TEST(GraphicRaycaster, ItsCanvasAndRootCanvasFollowChangesOfParentsAndComponents
             {"name":"ES","components":[{"type":"EventSystem"}]}]})",
                                "World");
         w.Step();
-        PointerEventData data(EventSystem::Current());
-        data.position = {640, 360};
-        std::vector<RaycastResult> results;
-        EventSystem::Current()->RaycastAll(data, results);
-        ASSERT_EQ(results.size(), 1u) << c.name;
+        ASSERT_EQ(RaycastAtMiddle().size(), 1u) << c.name;
         c.change(w);
-        EventSystem::Current()->RaycastAll(data, results);
-        EXPECT_TRUE(results.empty()) << c.name;
+        EXPECT_TRUE(RaycastAtMiddle().empty()) << c.name;
     }
 }
 
