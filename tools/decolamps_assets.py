@@ -30,7 +30,9 @@ def caustics(frame, frames=8, size=32):
         u, v = 2 * math.pi * x / size, 2 * math.pi * y / size
         s = (math.sin(u * 2 + phase) + math.sin(v * 3 - phase) + math.sin((u + v) * 2 + 2 * phase)) / 3
         k = (1 - abs(s)) ** 6  # bright lines where the waves cross zero
-        return 40 + 200 * k, 80 + 175 * k, 110 + 145 * k
+        # black between the lines: the projector adds this light, so any floor would wash the
+        # whole sea bed out
+        return 230 * k, 245 * k, 255 * k
 
     return px
 
