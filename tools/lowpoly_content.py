@@ -144,6 +144,7 @@ for ident, _ in COUNTED:
         recount.append({"target": {"ref": ident}, "component": "ListMeshVertCount", "op": "SetEnabled", "arg": on})
 
 BOW = (-3.2, 1.3, -4.2)
+HILLS_Y = -1.8  # the terrains' base: their lowest ridges sit under the ground, the hills rise from it
 TIP_TOP, TIP_BOTTOM, NOCK = (0, 0.6, -0.12), (0, -0.6, -0.12), (0, 0, -0.12)
 
 
@@ -200,11 +201,12 @@ scene = {
         {"id": 15, "name": "BlocksLowPoly", "position": [5.6, 0, 0], "components": [
             {"type": "Runtime_MeshCombine", "meshfilterCollection": {"ref": 14},
              "lowPolyOptions": {"targetRatio": 1}, "vertexColorMaterial": M["VertexColor"]}, COUNT]},
-        # The terrain on the left and its low-poly chunks on the right.
-        {"id": 13, "name": "Hills", "position": [-10, 0, 5], "components": [
+        # The terrain on the left and its low-poly chunks on the right, both sunk by HILLS_Y: the
+        # noise fill never reaches 0 (from 1.2 to 3 of the 4 here), so at 0 they hung in the air.
+        {"id": 13, "name": "Hills", "position": [-10, HILLS_Y, 5], "components": [
             {"type": "Terrain", "heightmapResolution": 33, "size": [8, 4, 8], "noiseScale": 2.5,
              "noiseOctaves": 4, "noiseOffset": [3.1, 7.7], "materials": [M["Grass"]]}]},
-        {"id": 16, "name": "LowHills", "position": [1, 0, 5], "components": [
+        {"id": 16, "name": "LowHills", "position": [1, HILLS_Y, 5], "components": [
             {"type": "Runtime_LowPolyTerrain", "targetTerrain": {"ref": 13},
              "lowPolyOptions": {"chunksPerSide": 2, "samplesPerChunk": 9}, "vertexColorMaterial": M["VertexColor"]},
             COUNT]},
@@ -228,8 +230,8 @@ scene = {
         sign("Personnage", (-0.8, 2.2, -0.6)),
         sign("Blocs", (2.2, 1.8, -0.8)),
         sign("Blocs low-poly", (5.6, 1.8, -0.8)),
-        sign("Terrain", (-6, 4.4, 5)),
-        sign("Terrain low-poly", (5, 4.4, 5)),
+        sign("Terrain", (-6, round(HILLS_Y + 4.4, 3), 5)),
+        sign("Terrain low-poly", (5, round(HILLS_Y + 4.4, 3), 5)),
         {"name": "Panel", "position": [0, 0.95, -5.6], "rotation": [20, 0, 0], "scale": [0.005, 0.005, 0.005], "components": [
             {"type": "RectTransform", "sizeDelta": [240, 130]}, {"type": "Canvas", "renderMode": "WorldSpace"},
             {"type": "GraphicRaycaster"}],
