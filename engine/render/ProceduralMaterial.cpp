@@ -31,28 +31,24 @@ uint32_t Hash(int x, int y, uint32_t seed) {
 
 float Unit(uint32_t h) { return float(h >> 8) / float(1u << 24); }
 
-// Value noise that wraps every `period` cells along x, so the sky has no seam at longitude 0.
-float Noise(float x, float y, int period, uint32_t seed) {
+// Value noise on a grid of unit cells.
+float Noise(float x, float y, uint32_t seed) {
     int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     float fx = x - float(x0), fy = y - float(y0);
-    auto at = [&](int ix, int iy) {
-        int w = ((ix % period) + period) % period;
-        return Unit(Hash(w, iy, seed));
-    };
+    auto at = [&](int ix, int iy) { return Unit(Hash(ix, iy, seed)); };
     float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     float a = Mathf::Lerp(at(x0, y0), at(x0 + 1, y0), sx);
     float b = Mathf::Lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
     return Mathf::Lerp(a, b, sy);
 }
 
-float Fbm(float x, float y, int period, uint32_t seed) {
+float Fbm(float x, float y, uint32_t seed) {
     float sum = 0, amp = 0.5f, norm = 0;
     for (int o = 0; o < 4; ++o) {
-        sum += Noise(x, y, period, seed + uint32_t(o) * 0x632be5abu) * amp;
+        sum += Noise(x, y, seed + uint32_t(o) * 0x632be5abu) * amp;
         norm += amp;
         x *= 2;
         y *= 2;
-        period *= 2;
         amp *= 0.5f;
     }
     return sum / norm;
@@ -132,10 +128,15 @@ void ProceduralMaterial::MakeSky(Texture2D& tex) const {
                 c = Color::Lerp(horizon, top, std::pow(lat, 0.6f));
                 float band = std::max(0.0f, 1 - lat * 4);
                 c = Color::Lerp(c, warm, band * sunset);
-                float n = Fbm(float(x) / float(w) * 8, lat * 3, 8, seed);
+                // The clouds are laid on the dome seen from below (the zenith in the middle, the
+                // horizon on the unit circle), so they meet round the zenith instead of pinching
+                // into streaks where all the texture's columns meet; no star is a texel so high
+                // that its narrow texel would draw it as a spike to the zenith.
+                float r = 1 - lat, lon = (float(x) + 0.5f) / float(w) * 2 * Mathf::PI;
+                float n = Fbm(r * std::cos(lon) * 3 + 5.5f, r * std::sin(lon) * 3 + 5.5f, seed);
                 float cover = Mathf::Clamp01((n - (1 - clouds)) * 4) * std::min(1.0f, lat * 6);
                 c = Color::Lerp(c, cloud, clouds > 0 ? cover : 0);
-                if (stars > 0 && lat > 0.15f && Unit(Hash(x, y, seed ^ 0xa5a5a5a5u)) < stars * 0.02f)
+                if (stars > 0 && lat > 0.15f && lat < 0.7f && Unit(Hash(x, y, seed ^ 0xa5a5a5a5u)) < stars * 0.02f)
                     c = Color::Lerp(c, Color::White(), 0.9f);
             } else {
                 c = Color::Lerp(horizon, ground, std::pow(-lat, 0.4f));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 
@@ -59,6 +62,35 @@ TEST(ProceduralMaterial, SkyIsTheTopColourAboveAndTheGroundBelow) {
     EXPECT_GT(up.b, 0.9f);
     EXPECT_LT(up.g, 0.2f);
     EXPECT_GT(down.g, 0.9f);
+}
+
+float Step(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+// The largest jump in colour between neighbouring columns of the rows from y0 up, the last
+// column and the first included: they meet where the dome closes.
+float LargestStepAcross(const Texture2D& t, int y0) {
+    float worst = 0;
+    for (int y = y0; y < t.height(); ++y)
+        for (int x = 0; x < t.width(); ++x) worst = std::max(worst, Step(t.GetPixel(x, y), t.GetPixel((x + 1) % t.width(), y)));
+    return worst;
+}
+
+TEST(ProceduralMaterial, CloudsAndStarsMeetRoundTheZenithWithoutStreaks) {
+    auto m = std::make_shared<ProceduralMaterial>();
+    m->textureSize = 64;
+    m->SetProceduralFloat("$randomseed", 3);
+    m->SetProceduralFloat("$clouds", 0.55f);
+    m->SetProceduralFloat("$stars", 0.4f);
+    m->SetProceduralFloat("$sunset", 0.8f);
+    m->RebuildTexturesImmediately();
+    const Texture2D& t = *m->GeneratedTexture();
+    const int h = t.height();
+    float seam = 0;
+    for (int y = h / 2; y < h; ++y) seam = std::max(seam, Step(t.GetPixel(t.width() - 1, y), t.GetPixel(0, y)));
+    EXPECT_LT(seam, 0.12f) << "the first and last columns are neighbours on the dome";
+    // The top row is one point of the dome, and so nearly one colour; the rows just below it too.
+    EXPECT_LT(LargestStepAcross(t, h - 1), 0.05f);
+    EXPECT_LT(LargestStepAcross(t, h - 4), 0.1f);
 }
 
 TEST(ProceduralMaterial, FileKeysAndBadValuesAreLinesNotFailures) {
