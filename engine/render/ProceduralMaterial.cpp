@@ -131,12 +131,14 @@ void ProceduralMaterial::MakeSky(Texture2D& tex) const {
                 // The clouds are laid on the dome seen from below (the zenith in the middle, the
                 // horizon on the unit circle), so they meet round the zenith instead of pinching
                 // into streaks where all the texture's columns meet; no star is a texel so high
-                // that its narrow texel would draw it as a spike to the zenith.
-                float r = 1 - lat, lon = (float(x) + 0.5f) / float(w) * 2 * Mathf::PI;
+                // that its narrow texel would draw it as a spike to the zenith. The first and the
+                // last columns both hold the meridian where the dome closes: the texture is
+                // clamped, so they meet there with no edge.
+                float r = 1 - lat, lon = float(x) / float(std::max(1, w - 1)) * 2 * Mathf::PI;
                 float n = Fbm(r * std::cos(lon) * 3 + 5.5f, r * std::sin(lon) * 3 + 5.5f, seed);
                 float cover = Mathf::Clamp01((n - (1 - clouds)) * 4) * std::min(1.0f, lat * 6);
                 c = Color::Lerp(c, cloud, clouds > 0 ? cover : 0);
-                if (stars > 0 && lat > 0.15f && lat < 0.7f && Unit(Hash(x, y, seed ^ 0xa5a5a5a5u)) < stars * 0.02f)
+                if (stars > 0 && lat > 0.15f && lat < 0.7f && Unit(Hash(x % std::max(1, w - 1), y, seed ^ 0xa5a5a5a5u)) < stars * 0.02f)
                     c = Color::Lerp(c, Color::White(), 0.9f);
             } else {
                 c = Color::Lerp(horizon, ground, std::pow(-lat, 0.4f));

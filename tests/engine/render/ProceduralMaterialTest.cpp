@@ -75,7 +75,7 @@ float LargestStepAcross(const Texture2D& t, int y0) {
     return worst;
 }
 
-TEST(ProceduralMaterial, CloudsAndStarsMeetRoundTheZenithWithoutStreaks) {
+TEST(ProceduralMaterial, TheSkyMeetsItselfRoundTheZenithAndWhereTheDomeCloses) {
     auto m = std::make_shared<ProceduralMaterial>();
     m->textureSize = 64;
     m->SetProceduralFloat("$randomseed", 3);
@@ -87,7 +87,7 @@ TEST(ProceduralMaterial, CloudsAndStarsMeetRoundTheZenithWithoutStreaks) {
     const int h = t.height();
     float seam = 0;
     for (int y = h / 2; y < h; ++y) seam = std::max(seam, Step(t.GetPixel(t.width() - 1, y), t.GetPixel(0, y)));
-    EXPECT_LT(seam, 0.12f) << "the first and last columns are neighbours on the dome";
+    EXPECT_LT(seam, 0.02f) << "the first and last columns both hold the meridian where the dome closes";
     // The top row is one point of the dome, and so nearly one colour; the rows just below it too.
     EXPECT_LT(LargestStepAcross(t, h - 1), 0.05f);
     EXPECT_LT(LargestStepAcross(t, h - 4), 0.1f);
