@@ -111,15 +111,16 @@ def scene():
         "children": [
             button("Help_Button", "Aide", (250, 170), (80, 40), [call(UIS, "Button_Help")], oid=HELPB, button_id=1040),
             {"id": HELPW, "name": "Help_Window", "active": False,
-             "components": [rect((0, 20), (420, 260)), {"type": "Image", "color": [0.05, 0.08, 0.15, 0.95]}],
+             # Between the details above (from 120) and the how-to line below (up to -82).
+             "components": [rect((0, 20), (420, 190)), {"type": "Image", "color": [0.05, 0.08, 0.15, 0.95]}],
              "children": [
-                 {"name": "Titre", "components": [rect((0, 105), (380, 30)),
+                 {"name": "Titre", "components": [rect((0, 72), (380, 30)),
                                                   {"type": "Text", "text": "Aide", "fontSize": 18, "alignment": "MiddleCenter"}]},
-                 {"name": "Texte", "components": [rect((0, 20), (380, 120)),
+                 {"name": "Texte", "components": [rect((0, 5), (380, 80)),
                                                   {"type": "Text", "text": help_lines, "fontSize": 13, "alignment": "UpperLeft"}]},
-                 button("Reduire", "Fermer", (-130, -95), (120, 34), [call(UIS, "Button_Help_Minimize")]),
-                 button("Support", "Écrire au support", (0, -95), (130, 34), [call(UIS, "Button_Help_Support")]),
-                 button("Produits", "Nos produits", (130, -95), (120, 34), [call(UIS, "Button_Help_Products")]),
+                 button("Reduire", "Fermer", (-130, -68), (120, 34), [call(UIS, "Button_Help_Minimize")]),
+                 button("Support", "Écrire au support", (0, -68), (130, 34), [call(UIS, "Button_Help_Support")]),
+                 button("Produits", "Nos produits", (130, -68), (120, 34), [call(UIS, "Button_Help_Products")]),
              ]},
             {"id": DETAILS, "name": "Details",
              "components": [rect((0, 150), (380, 60)), {"type": "Image", "color": [0.05, 0.08, 0.15, 0.85]}],
