@@ -285,7 +285,8 @@ for part, scale in [("up", 1.1), ("down", 0.9), ("land", 0.8), ("idle", 1.0)]:
           {"name": "jump_" + part, "length": 0.5, "wrapMode": "Loop",
            "curves": [{"path": "Body", "property": "localScale.y", "keys": flat((0, scale), (0.5, scale))}]})
 
-# The camera looks along +z from (0, 1.6, -8); the buttons sit 5 m in front of it, 0.6 m apart.
+# The camera looks along +z from (0, 1.6, -8); the buttons sit 5 m in front of it, 0.6 m apart,
+# low enough that the animals 4 m behind them stand clear above the row.
 CAM = (0, 1.6, -8)
 BUTTONS = [("idleButton", "Idle"), ("talkButton", "Talk"), ("rollingButton", "Rolling"),
            ("successButton", "Success"), ("jumpButton", "Jump"), ("idle2Button", "Idle 2"), ("runButton", "Run"),
@@ -293,7 +294,7 @@ BUTTONS = [("idleButton", "Idle"), ("talkButton", "Talk"), ("rollingButton", "Ro
 
 
 def button_position(i):
-    return (round(-2.7 + 0.6 * i, 2), 1.0, -3)
+    return (round(-2.7 + 0.6 * i, 2), 0.5, -3)
 
 
 def screen_point(p, width=1280, height=720, fov=60):
