@@ -424,11 +424,16 @@ for letter in "ABCD":
                      model("Sphere", A["Parrot" + letter], (0, 1.0, 0), (0.35, 0.35, 0.35), "Head"),
                      model("Cube", A["Beak"], (0, 1.0, 0.2), (0.1, 0.1, 0.15), "Beak")]}
 
-parrots = base_scene((0, 1, -3))
+# The orbit turns the rig that carries the head-tracked camera and its two panels, so the parrot
+# stays before the user and the panels within reach all the way round.
+PARROT_RIG = (0, 1, -3)
+parrots = base_scene((0, 0, 0))
+parrot_rig = {"name": "CameraRig", "position": list(PARROT_RIG), "children": [parrots.pop(2)]}
+parrots.insert(2, parrot_rig)
 parrots.append({"name": "Demo", "components": [
     {"type": "Parrots_Demo", "id": 401, "parrot": [{"template": "Parrot_" + l} for l in "ABCD"],
      "parrotText": {"ref": 410}, "camRotateCheck": {"ref": 411}}]})
-parrots.append(canvas("Panel", (0, 2.0, -1), (360, 120), [
+parrot_rig["children"].append(canvas("Panel", (0, 1.0, 2), (360, 120), [
     {"name": "Name", "components": [{"type": "RectTransform", "anchoredPosition": [0, 40], "sizeDelta": [300, 30]},
                                     {"type": "Text", "id": 410, "text": "Parrot A", "fontSize": 18,
                                      "alignment": "MiddleCenter"}]},
@@ -439,7 +444,7 @@ parrots.append(canvas("Panel", (0, 2.0, -1), (360, 120), [
                                     {"type": "Text", "id": 411, "text": "x", "fontSize": 18,
                                      "alignment": "MiddleCenter"}]},
 ], rotation=(0, 0, 0)))
-parrots.append(retour((0, 1.4, -1)))
+parrot_rig["children"].append(retour((0, 0.4, 2)))
 files["scenes/ParrotShowcase.json"] = {"objects": parrots}
 
 
