@@ -92,6 +92,7 @@ def whack():
     m_mole = mat("assets/" + g + "materials/Mole.mat.json", [0.45, 0.3, 0.18, 1])
     m_hole = mat("assets/" + g + "materials/Hole.mat.json", [0.08, 0.06, 0.05, 1])
     m_lawn = mat("assets/" + g + "materials/Lawn.mat.json", [0.3, 0.55, 0.25, 1])
+    m_soil = mat("assets/" + g + "materials/Soil.mat.json", [0.36, 0.29, 0.2, 1])
     m_head = mat("assets/" + g + "materials/HammerHead.mat.json", [0.8, 0.15, 0.12, 1])
     m_handle = mat("assets/" + g + "materials/HammerHandle.mat.json", [0.6, 0.45, 0.25, 1])
 
@@ -122,7 +123,9 @@ def whack():
              "components": [{"type": "Camera", "nearClipPlane": 0.05}, {"type": "HeadTracker"}, {"type": "PhysicsRaycaster"},
                             {"type": "AudioListener"}, {"type": "CameraControllerWack"}]},
             # The lawn is only drawn: a tap's ray reaches a mole at rest in its hole, which does not count.
-            box("Lawn", [0, -0.05, 2.5], [7, 0.1, 6], m_lawn, collider=False)]
+            box("Lawn", [0, -0.05, 2.5], [7, 0.1, 6], m_lawn, collider=False),
+            # The ground the lawn lies on, deep enough to hide the moles at rest; only drawn too.
+            box("Ground", [0, -1.6, 2.5], [40, 3, 40], m_soil, collider=False)]
     n = 0
     for z in MOLE_Z:
         for x in MOLE_X:
