@@ -103,11 +103,13 @@ def whack():
                                  "startSize": 0.15, "startColor": [0.95, 0.9, 0.7, 1], "maxParticles": 40},
                         "emission": {"rateOverTime": 120}, "shape": {"shapeType": "Hemisphere", "radius": 0.3}}]})
 
-    # The canvas: its title shrinks away at the start, the game-over line grows at the end.
+    # The canvas: its title shrinks away at the start, the game-over line grows at the end. A state
+    # puts back what its clip leaves out, so the start's clip keeps the game-over line hidden.
     ready = clip(g + "anim/Ready.anim.json", 1, [{"path": "Title", "property": "localScale.x", "keys": [[0, 1], [1, 1]]},
                                                  {"path": "GameOver", "property": "localScale.x", "keys": [[0, 0], [1, 0]]}], "Loop")
     start = clip(g + "anim/Start.anim.json", 0.3, [{"path": "Title", "property": "localScale.x", "keys": [[0, 1], [0.3, 0]]},
-                                                   {"path": "Title", "property": "localScale.y", "keys": [[0, 1], [0.3, 0]]}])
+                                                   {"path": "Title", "property": "localScale.y", "keys": [[0, 1], [0.3, 0]]},
+                                                   {"path": "GameOver", "property": "localScale.x", "keys": [[0, 0], [0.3, 0]]}])
     over = clip(g + "anim/GameOver.anim.json", 0.5, [{"path": "GameOver", "property": "localScale.x", "keys": [[0, 0], [0.5, 1]]},
                                                      {"path": "GameOver", "property": "localScale.y", "keys": [[0, 0], [0.5, 1]]}])
     write("assets/" + g + "Canvas.controller.json", {
