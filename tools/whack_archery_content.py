@@ -216,10 +216,11 @@ def archery():
             box("WallLeft", [-7.5, 2.5, 14], [1, 6, 32], m_wall, tag="cube"),
             box("WallRight", [7.5, 2.5, 14], [1, 6, 32], m_wall, tag="cube"),
             box("WallBack", [0, 2.5, 30.5], [16, 6, 1], m_wall, tag="cube"),
+            # The quiver's arrows are its only children (it hands out the first), so its case, a metre
+            # high on the floor with the arrows' upper halves out of it, is an object of its own.
+            shape("QuiverCase", "Cylinder", [0.8, 0.5, 1.2], [0.6, 0.5, 0.3], m_wood),
             {"name": "Quiver", "position": [0.8, 0.6, 1.2],
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.7, 1.4, 0.3], "center": [0, 0.4, 0]},
-                            {"type": "MeshFilter", "mesh": "primitive:Cylinder"},
-                            {"type": "MeshRenderer", "materials": [m_wood]},
                             {"type": "PickArrow", "id": 20, "cv": {"ref": 21}, "BowScript": {"ref": 10}, "lineString": {"ref": 12}},
                             {"type": "EventTrigger", "triggers": [
                                 {"eventID": "PointerClick", "callback": [{"target": {"ref": 20}, "op": "pickArrow"}]},
