@@ -227,7 +227,7 @@ def archery():
                                 {"eventID": "PointerEnter", "callback": [{"target": {"ref": 20}, "op": "ShowCanvas"}]},
                                 {"eventID": "PointerExit", "callback": [{"target": {"ref": 20}, "op": "HideCanvas"}]}]}],
              "children": [arrow(i + 1, -0.24 + 0.12 * i) for i in range(5)]},
-            {"name": "QuiverLabel", "position": [0.8, 1.75, 1.2], "scale": [0.005, 0.005, 0.005],
+            {"name": "QuiverLabel", "position": [0.8, 1.6, 1.2], "scale": [0.005, 0.005, 0.005],
              "components": [{"type": "RectTransform", "sizeDelta": [240, 40]},
                             {"type": "Canvas", "id": 21, "renderMode": "WorldSpace", "enabled": False}],
              "children": [text("Text", [0, 0], [240, 40], "Prendre une flèche", 18)]},
