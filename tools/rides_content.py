@@ -365,7 +365,7 @@ for i, (field, label) in enumerate(BUTTONS):
                         {"type": "MeshRenderer", "materials": [A["Button"]]}],
          "children": [{"name": "Label", "position": [0, 0, -0.6], "scale": [1.25, 2.5, 5],
                        "components": [{"type": "TextMesh", "text": label, "anchor": "MiddleCenter",
-                                      "alignment": "Center", "characterSize": 0.05}]}]}
+                                      "alignment": "Center", "characterSize": 0.12}]}]}
     buttons["children"].append(b)
 showcase.append(buttons)
 showcase.append({"id": 199, "name": "SelectedMarker", "position": list(button_position(9)), "scale": [0.56, 0.36, 0.1],
