@@ -241,7 +241,7 @@ def archery():
                                               [2 * radii[i], 0.005, 2 * radii[i]], rings[i], rot=[90, 0, 0])
                                         for i in range(5)]},
                           shape("Stand", "Cube", [0, 0.35, 22.3], [0.2, 0.7, 0.2], m_wood)]},
-            {"name": "ScoreBoard", "position": [0, 3.1, 21.5], "scale": [0.01, 0.01, 0.01],
+            {"name": "ScoreBoard", "position": [0, 3.1, 21.5], "scale": [0.02, 0.02, 0.02],
              "components": [{"type": "RectTransform", "sizeDelta": [300, 60]}, {"type": "Canvas", "renderMode": "WorldSpace"}],
              "children": [text("Score", [0, 0], [300, 60], "Score = 0", 28, rid=30)]}]
 
@@ -270,7 +270,7 @@ def archery():
                  "children": [shape(f"Bundled{i}", "Cube", [-0.15 + 0.1 * i, 0, 0], [0.03, 0.8, 0.03], m_shaft) for i in range(4)]})
     objs.append({"name": "BundleSign", "position": [-2.5, 1.2, 6],
                  "components": [{"type": "TextMesh", "text": "Espace : boum !  Entrée : nouvelles flèches",
-                                 "anchor": "MiddleCenter", "alignment": "Center", "characterSize": 0.06}]})
+                                 "anchor": "MiddleCenter", "alignment": "Center", "characterSize": 0.12}]})
     objs.append({"name": "Range", "components": [{"type": "NewArrows"}]})
     objs.append(retour_panel([-2.4, 1.8, 1.2], [0, -60, 0], 900))
     write("scenes/ArcheryRange.json", {"objects": objs})
