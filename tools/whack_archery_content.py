@@ -216,6 +216,8 @@ def archery():
             box("WallLeft", [-7.5, 2.5, 14], [1, 6, 32], m_wall, tag="cube"),
             box("WallRight", [7.5, 2.5, 14], [1, 6, 32], m_wall, tag="cube"),
             box("WallBack", [0, 2.5, 30.5], [16, 6, 1], m_wall, tag="cube"),
+            # Behind the shooting line the hall is closed too: the floor stops 2 m behind the user.
+            box("WallFront", [0, 2.5, -2.5], [16, 6, 1], m_wall, tag="cube"),
             # The quiver's arrows are its only children (it hands out the first), so its case, a metre
             # high on the floor with the arrows' upper halves out of it, is an object of its own.
             shape("QuiverCase", "Cylinder", [0.8, 0.5, 1.2], [0.6, 0.5, 0.3], m_wood),
