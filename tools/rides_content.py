@@ -275,8 +275,9 @@ ANIMALS = ["Lion", "Giraffe", "Elephant", "Crocodile", "Hippo"]
 ANIMS = ["Walk", "Idle", "Talk", "Rolling", "Success", "Idle 2", "Run", "Failure", "Sleep"]
 for animal in ANIMALS:
     for k, anim in enumerate(ANIMS):
-        # Each clip holds the body at its own height, so a blend shows in the body's place.
-        h = round(0.5 + 0.1 * k, 3)
+        # Each clip holds the body at its own height, so a blend shows in the body's place: a
+        # centimetre apart from the walk's, which sets the body on the ground, so none floats.
+        h = round(0.3 + 0.01 * k, 3)
         asset("animals/showcase/%s %s.anim.json" % (anim, animal),
               {"name": "%s %s" % (anim, animal), "length": 1.0, "wrapMode": "Loop",
                "curves": [{"path": "Body", "property": "localPosition.y", "keys": flat((0, h), (1.0, h))}]})
@@ -316,7 +317,7 @@ def animal(ident, name, x):
                             "downAnimation": "animals/showcase/jump_down.anim.json",
                             "landAnimation": "animals/showcase/jump_land.anim.json",
                             "idleAnimation": "animals/showcase/jump_idle.anim.json"}],
-            "children": [{"name": "Body", "position": [0, 0.5, 0],
+            "children": [{"name": "Body", "position": [0, 0.3, 0],
                           "children": [model("Sphere", A[name], (0, 0, 0), (0.8, 0.6, 1.2))]}]}
 
 
