@@ -275,8 +275,9 @@ ANIMALS = ["Lion", "Giraffe", "Elephant", "Crocodile", "Hippo"]
 ANIMS = ["Walk", "Idle", "Talk", "Rolling", "Success", "Idle 2", "Run", "Failure", "Sleep"]
 for animal in ANIMALS:
     for k, anim in enumerate(ANIMS):
-        # Each clip holds the body at its own height, so a blend shows in the body's place.
-        h = round(0.5 + 0.1 * k, 3)
+        # Each clip holds the body at its own height, so a blend shows in the body's place: a
+        # centimetre apart from the walk's, which sets the body on the ground, so none floats.
+        h = round(0.3 + 0.01 * k, 3)
         asset("animals/showcase/%s %s.anim.json" % (anim, animal),
               {"name": "%s %s" % (anim, animal), "length": 1.0, "wrapMode": "Loop",
                "curves": [{"path": "Body", "property": "localPosition.y", "keys": flat((0, h), (1.0, h))}]})
@@ -285,7 +286,8 @@ for part, scale in [("up", 1.1), ("down", 0.9), ("land", 0.8), ("idle", 1.0)]:
           {"name": "jump_" + part, "length": 0.5, "wrapMode": "Loop",
            "curves": [{"path": "Body", "property": "localScale.y", "keys": flat((0, scale), (0.5, scale))}]})
 
-# The camera looks along +z from (0, 1.6, -8); the buttons sit 5 m in front of it, 0.6 m apart.
+# The camera looks along +z from (0, 1.6, -8); the buttons sit 5 m in front of it, 0.6 m apart,
+# low enough that the animals 4 m behind them stand clear above the row.
 CAM = (0, 1.6, -8)
 BUTTONS = [("idleButton", "Idle"), ("talkButton", "Talk"), ("rollingButton", "Rolling"),
            ("successButton", "Success"), ("jumpButton", "Jump"), ("idle2Button", "Idle 2"), ("runButton", "Run"),
@@ -293,7 +295,7 @@ BUTTONS = [("idleButton", "Idle"), ("talkButton", "Talk"), ("rollingButton", "Ro
 
 
 def button_position(i):
-    return (round(-2.7 + 0.6 * i, 2), 1.0, -3)
+    return (round(-2.7 + 0.6 * i, 2), 0.5, -3)
 
 
 def screen_point(p, width=1280, height=720, fov=60):
@@ -315,7 +317,7 @@ def animal(ident, name, x):
                             "downAnimation": "animals/showcase/jump_down.anim.json",
                             "landAnimation": "animals/showcase/jump_land.anim.json",
                             "idleAnimation": "animals/showcase/jump_idle.anim.json"}],
-            "children": [{"name": "Body", "position": [0, 0.5, 0],
+            "children": [{"name": "Body", "position": [0, 0.3, 0],
                           "children": [model("Sphere", A[name], (0, 0, 0), (0.8, 0.6, 1.2))]}]}
 
 
@@ -364,7 +366,7 @@ for i, (field, label) in enumerate(BUTTONS):
                         {"type": "MeshRenderer", "materials": [A["Button"]]}],
          "children": [{"name": "Label", "position": [0, 0, -0.6], "scale": [1.25, 2.5, 5],
                        "components": [{"type": "TextMesh", "text": label, "anchor": "MiddleCenter",
-                                      "alignment": "Center", "characterSize": 0.05}]}]}
+                                      "alignment": "Center", "characterSize": 0.12}]}]}
     buttons["children"].append(b)
 showcase.append(buttons)
 showcase.append({"id": 199, "name": "SelectedMarker", "position": list(button_position(9)), "scale": [0.56, 0.36, 0.1],
@@ -423,11 +425,16 @@ for letter in "ABCD":
                      model("Sphere", A["Parrot" + letter], (0, 1.0, 0), (0.35, 0.35, 0.35), "Head"),
                      model("Cube", A["Beak"], (0, 1.0, 0.2), (0.1, 0.1, 0.15), "Beak")]}
 
-parrots = base_scene((0, 1, -3))
+# The orbit turns the rig that carries the head-tracked camera and its two panels, so the parrot
+# stays before the user and the panels within reach all the way round.
+PARROT_RIG = (0, 1, -3)
+parrots = base_scene((0, 0, 0))
+parrot_rig = {"name": "CameraRig", "position": list(PARROT_RIG), "children": [parrots.pop(2)]}
+parrots.insert(2, parrot_rig)
 parrots.append({"name": "Demo", "components": [
     {"type": "Parrots_Demo", "id": 401, "parrot": [{"template": "Parrot_" + l} for l in "ABCD"],
      "parrotText": {"ref": 410}, "camRotateCheck": {"ref": 411}}]})
-parrots.append(canvas("Panel", (0, 2.0, -1), (360, 120), [
+parrot_rig["children"].append(canvas("Panel", (0, 1.0, 2), (360, 120), [
     {"name": "Name", "components": [{"type": "RectTransform", "anchoredPosition": [0, 40], "sizeDelta": [300, 30]},
                                     {"type": "Text", "id": 410, "text": "Parrot A", "fontSize": 18,
                                      "alignment": "MiddleCenter"}]},
@@ -438,7 +445,7 @@ parrots.append(canvas("Panel", (0, 2.0, -1), (360, 120), [
                                     {"type": "Text", "id": 411, "text": "x", "fontSize": 18,
                                      "alignment": "MiddleCenter"}]},
 ], rotation=(0, 0, 0)))
-parrots.append(retour((0, 1.4, -1)))
+parrot_rig["children"].append(retour((0, 0.4, 2)))
 files["scenes/ParrotShowcase.json"] = {"objects": parrots}
 
 

@@ -92,6 +92,7 @@ def whack():
     m_mole = mat("assets/" + g + "materials/Mole.mat.json", [0.45, 0.3, 0.18, 1])
     m_hole = mat("assets/" + g + "materials/Hole.mat.json", [0.08, 0.06, 0.05, 1])
     m_lawn = mat("assets/" + g + "materials/Lawn.mat.json", [0.3, 0.55, 0.25, 1])
+    m_soil = mat("assets/" + g + "materials/Soil.mat.json", [0.36, 0.29, 0.2, 1])
     m_head = mat("assets/" + g + "materials/HammerHead.mat.json", [0.8, 0.15, 0.12, 1])
     m_handle = mat("assets/" + g + "materials/HammerHandle.mat.json", [0.6, 0.45, 0.25, 1])
 
@@ -102,11 +103,13 @@ def whack():
                                  "startSize": 0.15, "startColor": [0.95, 0.9, 0.7, 1], "maxParticles": 40},
                         "emission": {"rateOverTime": 120}, "shape": {"shapeType": "Hemisphere", "radius": 0.3}}]})
 
-    # The canvas: its title shrinks away at the start, the game-over line grows at the end.
+    # The canvas: its title shrinks away at the start, the game-over line grows at the end. A state
+    # puts back what its clip leaves out, so the start's clip keeps the game-over line hidden.
     ready = clip(g + "anim/Ready.anim.json", 1, [{"path": "Title", "property": "localScale.x", "keys": [[0, 1], [1, 1]]},
                                                  {"path": "GameOver", "property": "localScale.x", "keys": [[0, 0], [1, 0]]}], "Loop")
     start = clip(g + "anim/Start.anim.json", 0.3, [{"path": "Title", "property": "localScale.x", "keys": [[0, 1], [0.3, 0]]},
-                                                   {"path": "Title", "property": "localScale.y", "keys": [[0, 1], [0.3, 0]]}])
+                                                   {"path": "Title", "property": "localScale.y", "keys": [[0, 1], [0.3, 0]]},
+                                                   {"path": "GameOver", "property": "localScale.x", "keys": [[0, 0], [0.3, 0]]}])
     over = clip(g + "anim/GameOver.anim.json", 0.5, [{"path": "GameOver", "property": "localScale.x", "keys": [[0, 0], [0.5, 1]]},
                                                      {"path": "GameOver", "property": "localScale.y", "keys": [[0, 0], [0.5, 1]]}])
     write("assets/" + g + "Canvas.controller.json", {
@@ -122,7 +125,9 @@ def whack():
              "components": [{"type": "Camera", "nearClipPlane": 0.05}, {"type": "HeadTracker"}, {"type": "PhysicsRaycaster"},
                             {"type": "AudioListener"}, {"type": "CameraControllerWack"}]},
             # The lawn is only drawn: a tap's ray reaches a mole at rest in its hole, which does not count.
-            box("Lawn", [0, -0.05, 2.5], [7, 0.1, 6], m_lawn, collider=False)]
+            box("Lawn", [0, -0.05, 2.5], [7, 0.1, 6], m_lawn, collider=False),
+            # The ground the lawn lies on, deep enough to hide the moles at rest; only drawn too.
+            box("Ground", [0, -1.6, 2.5], [40, 3, 40], m_soil, collider=False)]
     n = 0
     for z in MOLE_Z:
         for x in MOLE_X:
@@ -211,17 +216,20 @@ def archery():
             box("WallLeft", [-7.5, 2.5, 14], [1, 6, 32], m_wall, tag="cube"),
             box("WallRight", [7.5, 2.5, 14], [1, 6, 32], m_wall, tag="cube"),
             box("WallBack", [0, 2.5, 30.5], [16, 6, 1], m_wall, tag="cube"),
+            # Behind the shooting line the hall is closed too: the floor stops 2 m behind the user.
+            box("WallFront", [0, 2.5, -2.5], [16, 6, 1], m_wall, tag="cube"),
+            # The quiver's arrows are its only children (it hands out the first), so its case, a metre
+            # high on the floor with the arrows' upper halves out of it, is an object of its own.
+            shape("QuiverCase", "Cylinder", [0.8, 0.5, 1.2], [0.6, 0.5, 0.3], m_wood),
             {"name": "Quiver", "position": [0.8, 0.6, 1.2],
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.7, 1.4, 0.3], "center": [0, 0.4, 0]},
-                            {"type": "MeshFilter", "mesh": "primitive:Cylinder"},
-                            {"type": "MeshRenderer", "materials": [m_wood]},
                             {"type": "PickArrow", "id": 20, "cv": {"ref": 21}, "BowScript": {"ref": 10}, "lineString": {"ref": 12}},
                             {"type": "EventTrigger", "triggers": [
                                 {"eventID": "PointerClick", "callback": [{"target": {"ref": 20}, "op": "pickArrow"}]},
                                 {"eventID": "PointerEnter", "callback": [{"target": {"ref": 20}, "op": "ShowCanvas"}]},
                                 {"eventID": "PointerExit", "callback": [{"target": {"ref": 20}, "op": "HideCanvas"}]}]}],
              "children": [arrow(i + 1, -0.24 + 0.12 * i) for i in range(5)]},
-            {"name": "QuiverLabel", "position": [0.8, 1.75, 1.2], "scale": [0.005, 0.005, 0.005],
+            {"name": "QuiverLabel", "position": [0.8, 1.6, 1.2], "scale": [0.005, 0.005, 0.005],
              "components": [{"type": "RectTransform", "sizeDelta": [240, 40]},
                             {"type": "Canvas", "id": 21, "renderMode": "WorldSpace", "enabled": False}],
              "children": [text("Text", [0, 0], [240, 40], "Prendre une flèche", 18)]},
@@ -235,7 +243,7 @@ def archery():
                                               [2 * radii[i], 0.005, 2 * radii[i]], rings[i], rot=[90, 0, 0])
                                         for i in range(5)]},
                           shape("Stand", "Cube", [0, 0.35, 22.3], [0.2, 0.7, 0.2], m_wood)]},
-            {"name": "ScoreBoard", "position": [0, 3.1, 21.5], "scale": [0.01, 0.01, 0.01],
+            {"name": "ScoreBoard", "position": [0, 3.1, 21.5], "scale": [0.02, 0.02, 0.02],
              "components": [{"type": "RectTransform", "sizeDelta": [300, 60]}, {"type": "Canvas", "renderMode": "WorldSpace"}],
              "children": [text("Score", [0, 0], [300, 60], "Score = 0", 28, rid=30)]}]
 
@@ -264,7 +272,7 @@ def archery():
                  "children": [shape(f"Bundled{i}", "Cube", [-0.15 + 0.1 * i, 0, 0], [0.03, 0.8, 0.03], m_shaft) for i in range(4)]})
     objs.append({"name": "BundleSign", "position": [-2.5, 1.2, 6],
                  "components": [{"type": "TextMesh", "text": "Espace : boum !  Entrée : nouvelles flèches",
-                                 "anchor": "MiddleCenter", "alignment": "Center", "characterSize": 0.06}]})
+                                 "anchor": "MiddleCenter", "alignment": "Center", "characterSize": 0.12}]})
     objs.append({"name": "Range", "components": [{"type": "NewArrows"}]})
     objs.append(retour_panel([-2.4, 1.8, 1.2], [0, -60, 0], 900))
     write("scenes/ArcheryRange.json", {"objects": objs})

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/HeadTracker.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Register.h"
@@ -109,7 +110,11 @@ void Parrots_Demo::Update() {
     if (!camRotate) return;
     engine::Camera* cam = engine::Camera::Main();
     if (!cam) return;
-    cam->transform().RotateAround(Vector3::Zero(), Vector3::Up(), 40 * Time::DeltaTime());
+    // A head-tracked camera's own rotation is the headset's, so turning it would be undone next
+    // frame and the camera would slide round the parrot facing one way: orbit the rig it rides.
+    Transform* orbiting = &cam->transform();
+    if (cam->entity().GetComponent<HeadTracker>() && orbiting->Parent()) orbiting = orbiting->Parent();
+    orbiting->RotateAround(Vector3::Zero(), Vector3::Up(), 40 * Time::DeltaTime());
 }
 
 void Parrots_Demo::CamRotate() {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/HeadTracker.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Scene.h"
@@ -207,6 +209,23 @@ TEST_F(Showcase, TheCameraOrbitsAt40DegreesASecondUntilSwitchedOff) {
     EXPECT_TRUE(tick.ActiveSelf());
     Steps(1);
     EXPECT_NE(cam.transform().Position(), still);
+}
+
+TEST_F(Showcase, AHeadTrackedCameraOrbitsOnItsRigAndKeepsFacingTheParrot) {
+    Load(R"({"objects":[
+        {"name":"Rig","position":[0,1,-3],"children":[
+          {"name":"Main","tag":"MainCamera","components":[{"type":"Camera"},{"type":"HeadTracker"}]}]},
+        {"name":"Demo","components":[{"type":"Parrots_Demo","parrot":[{"template":"Parrot_A"}]}]}]})");
+    Entity& cam = *Find("Main");
+    Steps(134);
+    // 135 frames of two thirds of a degree, a quarter turn: the camera stands at the origin's left
+    // and looks at it, along +x.
+    Vector3 p = cam.transform().Position();
+    EXPECT_NEAR(std::atan2(p.x, p.z) * 180 / 3.14159265f, -180 + 90, 0.5f);
+    Vector3 ahead = cam.transform().Rotation() * Vector3(0, 0, 1);
+    EXPECT_NEAR(ahead.x, 1, 0.001f);
+    EXPECT_NEAR(ahead.z, 0, 0.01f);
+    EXPECT_EQ(cam.transform().LocalRotation(), Headset::HeadRotation()) << "the head's own turn stays the headset's";
 }
 
 TEST_F(Showcase, BlendAbove1IsClampedAndTheFirstClipPlaysAlone) {
