@@ -107,9 +107,14 @@ def along(yaw, pitch, dist, eye=(0, EYE, 0)):
     return [round(v, 4) for v in pos], [pitch, yaw, 0]
 
 
+# Dark, so that the label reads on the white button and on its hover and chosen tints alike.
+LABEL_COLOR = [0.1, 0.12, 0.18, 1]
+
+
 def label(text, size=0.05):
     return {"name": "Label", "position": [0, 0.0, -0.03], "components": [
-        {"type": "TextMesh", "text": text, "anchor": "MiddleCenter", "alignment": "Center", "characterSize": size}]}
+        {"type": "TextMesh", "text": text, "anchor": "MiddleCenter", "alignment": "Center", "characterSize": size,
+         "color": LABEL_COLOR}]}
 
 
 def fill_bar():
