@@ -670,6 +670,12 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     const std::vector<Plane>& planes = seen.planes;
     Vector3 fwd = rot * Vector3::Forward();
     Vector3 camRight = rot * Vector3::Right(), camUp = rot * Vector3::Up();
+    struct SortedSprite {
+        int order;
+        float depth;
+        QuadItem quad;
+    };
+    std::vector<SortedSprite> sprites;
     for (Renderer* r : rs->Renderers()) {
         if (batched_.count(r)) continue;
         if (!RenderSystem::Sees(seen, *r)) continue;
@@ -740,7 +746,8 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             if (sprite->flipX) std::swap(q.uv0.x, q.uv1.x);
             if (sprite->flipY) std::swap(q.uv0.y, q.uv1.y);
             q.texture = sp->texture;
-            pass.quads.push_back(q);
+            Vector3 mid = (q.corners[0] + q.corners[2]) * 0.5f;
+            sprites.push_back({sprite->sortingOrder, Vector3::Dot(mid - pos, fwd), std::move(q)});
             continue;
         }
         if (!mesh || mesh->IsEmpty()) continue;
@@ -762,6 +769,13 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
+    // Sprites blend without writing depth: by their order, then the farthest first, so that a
+    // near one (a gaze crosshair) is not painted over by those behind it.
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SortedSprite& a, const SortedSprite& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+    for (SortedSprite& s : sprites) pass.quads.push_back(std::move(s.quad));
     // Batches measure their cull distances from the eye drawn.
     seen.position = pos;
     seen.forward = fwd;
