@@ -111,7 +111,13 @@ def along(yaw, pitch, dist, eye=(0, EYE, 0)):
 LABEL_COLOR = [0.1, 0.12, 0.18, 1]
 
 
-def label(text, size=0.05):
+# Letters of this size fill the 0.5 m button at 14 of them: longer labels are written smaller.
+LONG_LABEL = 13
+
+
+def label(text, size=None):
+    if size is None:
+        size = 0.04 if len(text) > LONG_LABEL else 0.05
     return {"name": "Label", "position": [0, 0.0, -0.03], "components": [
         {"type": "TextMesh", "text": text, "anchor": "MiddleCenter", "alignment": "Center", "characterSize": size,
          "color": LABEL_COLOR}]}
