@@ -340,7 +340,7 @@ def turret_scene(menu):
                                   "killSprite": "demos/sprites/TargetKilled.sprite.json"}]))
         objs[-1]["scale"] = [size / 0.5] * 2 + [1]
     objs.append(sign("GallerySign", along(0, -12, 12, seat_eye)[0], [-12, 0, 0],
-                     "Regardez une cible : 50 points par touche", 0.12))
+                     "Regardez une cible : 50 points par touche", 0.3))
     objs.append(loader("Retour", 180, 0, 3, "Retour au parc", "Loading_Scene_Retour", ids))
     objs.append(loader("BackToMenu", 160, 0, 3, "Menu du regard", "GazeDemoMenu", ids))
     return {"objects": objs}
