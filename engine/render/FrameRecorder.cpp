@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -775,7 +777,7 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         if (a.order != b.order) return a.order < b.order;
         return a.depth > b.depth;
     });
-    for (SortedSprite& s : sprites) pass.quads.push_back(std::move(s.quad));
+    const size_t spritesAt = pass.quads.size();
     // Batches measure their cull distances from the eye drawn.
     seen.position = pos;
     seen.forward = fwd;
@@ -993,7 +995,25 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         }
         pass.effects.push_back(e);
     }
+    const size_t contributedAt = pass.quads.size();
     for (auto fn : Contribs().pass) fn(world, cam, pass);
+    // A sprite nearer than all that the contributors added (world-space canvases) is drawn after
+    // it, as the gaze crosshair must be over a panel behind it; the others keep their place.
+    // What lies wholly behind the eye is not in the way.
+    float nearestAdded = std::numeric_limits<float>::infinity();
+    bool added = false;
+    for (size_t i = contributedAt; i < pass.quads.size(); ++i)
+        for (const Vector3& c : pass.quads[i].corners) {
+            float d = Vector3::Dot(c - pos, fwd);
+            if (d <= 0) continue;
+            nearestAdded = std::min(nearestAdded, d);
+            added = true;
+        }
+    std::vector<QuadItem> before, after;
+    for (SortedSprite& s : sprites) (added && s.depth < nearestAdded ? after : before).push_back(std::move(s.quad));
+    pass.quads.insert(pass.quads.begin() + ptrdiff_t(spritesAt), std::make_move_iterator(before.begin()),
+                      std::make_move_iterator(before.end()));
+    pass.quads.insert(pass.quads.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
 }
 
 void FrameRecorder::RecordCamera(World& world, Camera& cam, const std::vector<Quaternion>& rotations, float fov,
