@@ -107,9 +107,20 @@ def along(yaw, pitch, dist, eye=(0, EYE, 0)):
     return [round(v, 4) for v in pos], [pitch, yaw, 0]
 
 
-def label(text, size=0.05):
+# Dark, so that the label reads on the white button and on its hover and chosen tints alike.
+LABEL_COLOR = [0.1, 0.12, 0.18, 1]
+
+
+# Letters of this size fill the 0.5 m button at 14 of them: longer labels are written smaller.
+LONG_LABEL = 13
+
+
+def label(text, size=None):
+    if size is None:
+        size = 0.04 if len(text) > LONG_LABEL else 0.05
     return {"name": "Label", "position": [0, 0.0, -0.03], "components": [
-        {"type": "TextMesh", "text": text, "anchor": "MiddleCenter", "alignment": "Center", "characterSize": size}]}
+        {"type": "TextMesh", "text": text, "anchor": "MiddleCenter", "alignment": "Center", "characterSize": size,
+         "color": LABEL_COLOR}]}
 
 
 def fill_bar():
@@ -329,7 +340,7 @@ def turret_scene(menu):
                                   "killSprite": "demos/sprites/TargetKilled.sprite.json"}]))
         objs[-1]["scale"] = [size / 0.5] * 2 + [1]
     objs.append(sign("GallerySign", along(0, -12, 12, seat_eye)[0], [-12, 0, 0],
-                     "Regardez une cible : 50 points par touche", 0.12))
+                     "Regardez une cible : 50 points par touche", 0.3))
     objs.append(loader("Retour", 180, 0, 3, "Retour au parc", "Loading_Scene_Retour", ids))
     objs.append(loader("BackToMenu", 160, 0, 3, "Menu du regard", "GazeDemoMenu", ids))
     return {"objects": objs}

@@ -112,15 +112,15 @@ bool Font::Open(const std::string& path) {
 }
 
 bool Font::Place(int w, int h, int& x, int& y) {
-    if (penX_ + w + 1 > kAtlasSize) {
-        penX_ = 1;
-        penY_ += rowH_ + 1;
+    if (penX_ + w + kGap > kAtlasSize) {
+        penX_ = kGap;
+        penY_ += rowH_ + kGap;
         rowH_ = 0;
     }
-    if (penY_ + h + 1 > kAtlasSize) return false;
+    if (penY_ + h + kGap > kAtlasSize) return false;
     x = penX_;
     y = penY_;
-    penX_ += w + 1;
+    penX_ += w + kGap;
     rowH_ = std::max(rowH_, h);
     return true;
 }
@@ -272,13 +272,18 @@ std::string PlainText(std::string_view s, bool rich) {
 
 void Font::AddQuad(const GlyphQuad& g, const Matrix4x4& toWorld, float z, float lean, const Color& color,
                    std::vector<QuadItem>& out) const {
-    float a = g.rect.x, b = g.rect.XMax();
+    // Drawn with a margin of the clear texels around the glyph: a thin stroke ("l", "i") drawn
+    // much smaller than the raster size would otherwise cover no pixel's centre and vanish.
+    const float m = kGap / 2.0f, texel = 1.0f / kAtlasSize;
+    float texW = (g.uv1.x - g.uv0.x) * kAtlasSize, texH = (g.uv1.y - g.uv0.y) * kAtlasSize;
+    float mx = texW > 0 ? m * g.rect.width / texW : 0, my = texH > 0 ? m * g.rect.height / texH : 0;
+    float a = g.rect.x - mx, b = g.rect.XMax() + mx, y0 = g.rect.y - my, y1 = g.rect.YMax() + my;
     QuadItem& q = out.emplace_back();
-    q.corners = {toWorld.MultiplyPoint3x4({a, g.rect.y, z}), toWorld.MultiplyPoint3x4({a + lean, g.rect.YMax(), z}),
-                 toWorld.MultiplyPoint3x4({b + lean, g.rect.YMax(), z}), toWorld.MultiplyPoint3x4({b, g.rect.y, z})};
+    q.corners = {toWorld.MultiplyPoint3x4({a, y0, z}), toWorld.MultiplyPoint3x4({a + lean, y1, z}),
+                 toWorld.MultiplyPoint3x4({b + lean, y1, z}), toWorld.MultiplyPoint3x4({b, y0, z})};
     q.colors = {color, color, color, color};
-    q.uv0 = g.uv0;
-    q.uv1 = g.uv1;
+    q.uv0 = Vector2(g.uv0.x - (mx > 0 ? m * texel : 0), g.uv0.y - (my > 0 ? m * texel : 0));
+    q.uv1 = Vector2(g.uv1.x + (mx > 0 ? m * texel : 0), g.uv1.y + (my > 0 ? m * texel : 0));
     q.texture = atlas_;
     q.alphaOnly = true;
 }

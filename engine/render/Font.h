@@ -67,11 +67,13 @@ private:
 
     static constexpr int kRasterSize = 32;
     static constexpr int kAtlasSize = 512;
+    // Clear texels between glyphs: each is drawn with half of them around it (see AddQuad).
+    static constexpr int kGap = 4;
     void* face_ = nullptr;  // FT_Face
     std::string path_;
     std::shared_ptr<Texture2D> atlas_;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    int penX_ = 1, penY_ = 1, rowH_ = 0;
+    int penX_ = kGap, penY_ = kGap, rowH_ = 0;
     float ascender_ = 0, lineHeight_ = 0;
     int missing_ = 0;
     bool dirty_ = false;

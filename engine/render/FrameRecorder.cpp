@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -670,6 +672,12 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
     const std::vector<Plane>& planes = seen.planes;
     Vector3 fwd = rot * Vector3::Forward();
     Vector3 camRight = rot * Vector3::Right(), camUp = rot * Vector3::Up();
+    struct SortedSprite {
+        int order;
+        float depth;
+        QuadItem quad;
+    };
+    std::vector<SortedSprite> sprites;
     for (Renderer* r : rs->Renderers()) {
         if (batched_.count(r)) continue;
         if (!RenderSystem::Sees(seen, *r)) continue;
@@ -740,7 +748,8 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             if (sprite->flipX) std::swap(q.uv0.x, q.uv1.x);
             if (sprite->flipY) std::swap(q.uv0.y, q.uv1.y);
             q.texture = sp->texture;
-            pass.quads.push_back(q);
+            Vector3 mid = (q.corners[0] + q.corners[2]) * 0.5f;
+            sprites.push_back({sprite->sortingOrder, Vector3::Dot(mid - pos, fwd), std::move(q)});
             continue;
         }
         if (!mesh || mesh->IsEmpty()) continue;
@@ -762,6 +771,13 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             (item.look.transparent ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
+    // Sprites blend without writing depth: by their order, then the farthest first, so that a
+    // near one (a gaze crosshair) is not painted over by those behind it.
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SortedSprite& a, const SortedSprite& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+    const size_t spritesAt = pass.quads.size();
     // Batches measure their cull distances from the eye drawn.
     seen.position = pos;
     seen.forward = fwd;
@@ -979,7 +995,25 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
         }
         pass.effects.push_back(e);
     }
+    const size_t contributedAt = pass.quads.size();
     for (auto fn : Contribs().pass) fn(world, cam, pass);
+    // A sprite nearer than all that the contributors added (world-space canvases) is drawn after
+    // it, as the gaze crosshair must be over a panel behind it; the others keep their place.
+    // What lies wholly behind the eye is not in the way.
+    float nearestAdded = std::numeric_limits<float>::infinity();
+    bool added = false;
+    for (size_t i = contributedAt; i < pass.quads.size(); ++i)
+        for (const Vector3& c : pass.quads[i].corners) {
+            float d = Vector3::Dot(c - pos, fwd);
+            if (d <= 0) continue;
+            nearestAdded = std::min(nearestAdded, d);
+            added = true;
+        }
+    std::vector<QuadItem> before, after;
+    for (SortedSprite& s : sprites) (added && s.depth < nearestAdded ? after : before).push_back(std::move(s.quad));
+    pass.quads.insert(pass.quads.begin() + ptrdiff_t(spritesAt), std::make_move_iterator(before.begin()),
+                      std::make_move_iterator(before.end()));
+    pass.quads.insert(pass.quads.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
 }
 
 void FrameRecorder::RecordCamera(World& world, Camera& cam, const std::vector<Quaternion>& rotations, float fov,

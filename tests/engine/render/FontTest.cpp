@@ -1,7 +1,11 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
 
 using namespace engine;
@@ -97,4 +101,27 @@ TEST(Font, PlainTextLeavesOutOnlyTheTagsItKnows) {
         {"a\tb", false, "a    b"},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::PlainText(c.in, c.rich), c.out) << c.in;
+}
+
+TEST(Font, AThinGlyphDrawnSmallStillCoversAPixel) {
+    Font* f = Font::Default();
+    if (!f->Atlas()) GTEST_SKIP() << "no font here";
+    // An "l" at 7 pixels: its stroke is well under a pixel wide, its drawn quad is not.
+    auto glyphs = f->Layout("l", 7, Rect(0, 0, 100, 20), TextAnchor::UpperLeft);
+    ASSERT_EQ(glyphs.size(), 1u);
+    ASSERT_LT(glyphs[0].rect.width, 1.0f);
+    std::vector<QuadItem> out;
+    f->AddQuad(glyphs[0], Matrix4x4::Identity(), 0, 0, Color::White(), out);
+    ASSERT_EQ(out.size(), 1u);
+    const QuadItem& q = out[0];
+    EXPECT_GE(q.corners[3].x - q.corners[0].x, 1.0f);
+    EXPECT_NEAR((q.corners[0].x + q.corners[3].x) / 2, glyphs[0].rect.Center().x, 1e-4f);
+    // The margin is clear texels: the atlas around the glyph holds nothing.
+    const Texture2D& atlas = *f->Atlas();
+    int x0 = int(std::lround(q.uv0.x * atlas.width())), y0 = int(std::lround(q.uv0.y * atlas.height()));
+    int x1 = int(std::lround(q.uv1.x * atlas.width())), y1 = int(std::lround(q.uv1.y * atlas.height()));
+    for (int y = y0; y < y1; ++y) {
+        EXPECT_EQ(atlas.GetPixel(x0, y).a, 0) << y;
+        EXPECT_EQ(atlas.GetPixel(x1 - 1, y).a, 0) << y;
+    }
 }

@@ -1,5 +1,5 @@
 // What the recorder makes of the world's other drawables: static batches, projectors, light
-// cookies, text meshes and lens flares.
+// cookies, text meshes, sprites and lens flares.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -366,4 +366,35 @@ TEST(FrameRecorder_LensFlare, GlowsOnlyWhileItsSourceIsInView) {
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
     e->transform().SetPosition({30, 0.5f, 10});  // far off to the side
     EXPECT_TRUE(y.Record(rec).passes[0].quads.empty());
+}
+
+TEST(FrameRecorder_Sprites, BlendFarthestFirstWithinTheirOrder) {
+    Yard y;
+    y.cam->transform().SetPosition({0, 0, 0});
+    auto sprite = Sprite::Create(std::make_shared<Texture2D>(8, 8));
+    auto add = [&](const char* name, float z, Color c, int order = 0) {
+        Entity* e = y.w.CreateEntity(name);
+        e->transform().SetPosition({0, 0, z});
+        auto* r = e->AddComponent<SpriteRenderer>();
+        r->sprite = sprite;
+        r->color = c;
+        r->sortingOrder = order;
+        return r;
+    };
+    // Made nearest first: a near crosshair must still come after the buttons behind it.
+    add("Near", 0.5f, Color(0, 1, 0, 1));
+    add("Far", 3, Color(1, 0, 0, 1));
+    add("Middle", 2, Color(0, 0, 1, 1));
+    FrameRecorder rec;
+    RenderFrame f = y.Record(rec);
+    const auto& quads = f.passes[0].quads;
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].colors[0], Color(1, 0, 0, 1));
+    EXPECT_EQ(quads[1].colors[0], Color(0, 0, 1, 1));
+    EXPECT_EQ(quads[2].colors[0], Color(0, 1, 0, 1));
+    // A higher order is drawn later, however far.
+    add("Behind", 5, Color(1, 1, 0, 1), 1);
+    RenderFrame g = y.Record(rec);
+    ASSERT_EQ(g.passes[0].quads.size(), 4u);
+    EXPECT_EQ(g.passes[0].quads[3].colors[0], Color(1, 1, 0, 1));
 }
