@@ -103,6 +103,7 @@ public:
 private:
     Vector3 RandomVelocity() const;
     float RandomSize() const;
+    void EmitAround(const Vector3& origin, int count);
     float _distanceToMove = 0, _distanceToFade = 0;
     ParticleSystem* _ParticleSystem = nullptr;
     Transform* _Transform = nullptr;

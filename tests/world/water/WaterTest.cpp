@@ -179,6 +179,33 @@ TEST(WaterParticles, StartEmitsItsParticlesInsideTheRespawnSphere) {
     }
 }
 
+// The cloud placed round the diver at start is not shown above water; each dive fills it again
+// round the diver, in the world, and surfacing clears it.
+TEST(WaterParticles, TheCloudShowsOnlyUnderWaterOnEveryDive) {
+    World w;
+    w.Scenes().LoadJsonNow(R"({"objects":[{"id":1,"name":"Surface","components":[]},
+        {"name":"Diver","position":[0,1,0],"components":[{"type":"SubmergedEffect","waterBody":{"ref":1},"WaterParticles":{"ref":2}}],
+         "children":[{"id":2,"name":"Cloud","components":[
+            {"type":"ParticleSystem","main":{"playOnAwake":false,"simulationSpace":"World"},"emission":{"enabled":false}},
+            {"type":"WaterParticles","maxParticles":30,"range":10}]}]}]})",
+                           "Sea");
+    Entity* diver = Find("Diver");
+    auto* ps = Find("Diver/Cloud")->GetComponent<ParticleSystem>();
+    w.Step();
+    EXPECT_EQ(ps->particleCount(), 0) << "above water at start";
+    for (float x : {0.0f, 50.0f}) {
+        diver->transform().SetPosition({x, -3, 0});
+        w.Step();
+        w.Step();
+        ASSERT_EQ(ps->particleCount(), 30) << "dive at x " << x;
+        for (const Particle& p : ps->Particles()) EXPECT_LE(Vector3::Distance(p.position, {x, -3, 0}), 5.1f) << x;
+        diver->transform().SetPosition({x, 1, 0});
+        w.Step();
+        w.Step();
+        EXPECT_EQ(ps->particleCount(), 0) << "surfaced at x " << x;
+    }
+}
+
 // The path and the body follow one noise value: the body always six times the path's speed,
 // within their ranges; only a reversed fish sets "Reversed".
 TEST(Fish, NoiseDrivesBothSpeedsAndReverseSetsReversed) {
