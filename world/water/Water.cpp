@@ -89,6 +89,11 @@ void SubmergedEffect::AboveWater() {
     RenderSettings::fogColor = aboveWaterColor;
     RenderSettings::fogDensity = aboveWaterVisiblity;
     if (Caustics) Caustics->SetEnabled(false);
+    if (clearedCamera_) {
+        clearedCamera_->clearFlags = aboveWaterClearFlags_;
+        clearedCamera_->backgroundColor = aboveWaterBackground_;
+    }
+    clearedCamera_ = nullptr;
 }
 
 void SubmergedEffect::UnderWater() {
@@ -100,6 +105,13 @@ void SubmergedEffect::UnderWater() {
     RenderSettings::fog = aboveWaterFogMode;
     RenderSettings::fogColor = underWaterColor;
     RenderSettings::fogDensity = underWaterVisiblity;
+    if (Camera* cam = Camera::Main(); cam && aboveWaterFogMode) {
+        clearedCamera_ = cam;
+        aboveWaterClearFlags_ = cam->clearFlags;
+        aboveWaterBackground_ = cam->backgroundColor;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = underWaterColor;
+    }
     if (Caustics) Caustics->SetEnabled(true);
     if (Player) Player->SendMessage("inWater", {}, SendOptions::DontRequireReceiver);
     if (ParticleSystem* ps = Particles(); ps && !ps->isPlaying()) ps->Play();

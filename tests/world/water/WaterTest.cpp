@@ -69,6 +69,7 @@ struct Dive {
             {"id":3,"name":"Caustics","components":[{"type":"Projector"}]},
             {"id":4,"name":"Bubbles","components":[{"type":"ParticleSystem","main":{"playOnAwake":false}}]},
             {"name":"Flare","components":[{"type":"LensFlare"}]},
+            {"name":"Eye","tag":"MainCamera","components":[{"type":"Camera","backgroundColor":[0.2,0.3,0.4,0]}]},
             {"name":"Diver","position":[0,)" + y + R"(,0],"components":[{"type":"SubmergedEffect","waterBody":{"ref":1},
                "waterBodyUnder":{"ref":2},"Caustics":{"ref":3},"WaterParticles":{"ref":4}}]}],
             "render":{"fog":true,"fogColor":[0.7,0.8,0.9,1],"fogDensity":0.005}})",
@@ -123,6 +124,23 @@ TEST(SubmergedEffect, UnderwaterFogAndEffectsComeAndTheAboveWaterFogIsRestored) 
     auto* ps = Find("Bubbles")->GetComponent<ParticleSystem>();
     EXPECT_FALSE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount(), 0);
+}
+
+// Under water the view clears to the fog's colour (no sky past the far plane between the sea bed
+// and the surface seen from below); above it the camera clears as it did.
+TEST(SubmergedEffect, UnderWaterTheViewClearsToTheFogColour) {
+    Dive d(2);
+    d.w.Step();
+    auto* cam = Find("Eye")->GetComponent<Camera>();
+    ASSERT_EQ(cam->clearFlags, CameraClearFlags::Skybox);
+    for (int dive = 0; dive < 2; ++dive) {
+        d.MoveTo(-3);
+        EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor) << dive;
+        EXPECT_EQ(cam->backgroundColor, RenderSettings::fogColor) << dive;
+        d.MoveTo(1);
+        EXPECT_EQ(cam->clearFlags, CameraClearFlags::Skybox) << dive;
+        EXPECT_EQ(cam->backgroundColor, Color(0.2f, 0.3f, 0.4f, 0)) << dive;
+    }
 }
 
 // A particle at `range` stays; one beyond moves onto the respawn sphere. Alpha fades between
