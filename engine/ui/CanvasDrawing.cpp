@@ -144,9 +144,11 @@ void GuiPass(World& world, float screenH, std::vector<QuadItem>& out) {
         switch (e.kind) {
         case GuiKind::Box:
         case GuiKind::TextArea:
-        case GuiKind::TextField: out.push_back(Quad(corners, Color(0.1f, 0.1f, 0.1f, 0.75f))); break;
+        case GuiKind::TextField:
+            if (e.background) out.push_back(Quad(corners, Color(0.1f, 0.1f, 0.1f, 0.75f)));
+            break;
         case GuiKind::Button:
-            out.push_back(Quad(corners, Color(0.35f, 0.35f, 0.35f, 0.9f)));
+            if (e.background) out.push_back(Quad(corners, Color(0.35f, 0.35f, 0.35f, 0.9f)));
             anchor = TextAnchor::MiddleCenter;
             break;
         default: break;

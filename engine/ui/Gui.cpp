@@ -12,6 +12,7 @@ GUISkin::GUISkin() : box("box"), label("label"), button("button"), textField("te
     button.alignment = TextAnchor::MiddleCenter;
     label.wordWrap = true;
     textArea.wordWrap = true;
+    for (GUIStyle* s : {&box, &button, &textField, &textArea}) s->skinPanel = true;
 }
 
 namespace GUI {
@@ -38,6 +39,7 @@ GuiElement* Add(GuiKind kind, const Rect& r, std::string_view text, const GUISty
         e->color = color * contentColor * style->normal.textColor;
         e->fontSize = style->fontSize;
         e->alignment = style->alignment;
+        e->background = style->skinPanel || style->normal.background != nullptr;
     }
     return e;
 }

@@ -34,6 +34,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = false;
     bool richText = true;
+    // The skin's own styles draw their dark panel; another style draws one only with a
+    // background texture, so a style made in scene data shows its text alone.
+    bool skinPanel = false;
     // Scene data writes a style as {"fontSize": 18, "normal": {"textColor": [0, 0, 0, 1]}, ...}.
     RECORD(GUIStyle) {
         c.FIELD(name)
@@ -67,6 +70,7 @@ struct GuiElement {
     Color color = Color::White();
     int fontSize = 0;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    bool background = false;  // its style draws a panel behind it
     bool clicked = false;  // a button that returned true
 };
 

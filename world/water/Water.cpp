@@ -1,5 +1,6 @@
 #include "world/water/Water.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -82,14 +83,17 @@ void SubmergedEffect::AboveWater() {
     if (m_AudioSource) m_AudioSource->Stop();
     if (m_JumpOutOfWaterAudioSource) m_JumpOutOfWaterAudioSource->Play();
     if (Player) Player->SendMessage("outOfWater", {}, SendOptions::DontRequireReceiver);
-    if (ParticleSystem* ps = Particles(); ps && ps->isPlaying()) {
-        ps->Stop();
-        ps->Clear();
-    }
+    // Also the cloud WaterParticles put round the diver at start, which is not playing yet.
+    if (ParticleSystem* ps = Particles()) ps->Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
     RenderSettings::fog = aboveWaterFogMode;
     RenderSettings::fogColor = aboveWaterColor;
     RenderSettings::fogDensity = aboveWaterVisiblity;
     if (Caustics) Caustics->SetEnabled(false);
+    if (clearedCamera_) {
+        clearedCamera_->clearFlags = aboveWaterClearFlags_;
+        clearedCamera_->backgroundColor = aboveWaterBackground_;
+    }
+    clearedCamera_ = nullptr;
 }
 
 void SubmergedEffect::UnderWater() {
@@ -101,6 +105,13 @@ void SubmergedEffect::UnderWater() {
     RenderSettings::fog = aboveWaterFogMode;
     RenderSettings::fogColor = underWaterColor;
     RenderSettings::fogDensity = underWaterVisiblity;
+    if (Camera* cam = Camera::Main(); cam && aboveWaterFogMode) {
+        clearedCamera_ = cam;
+        aboveWaterClearFlags_ = cam->clearFlags;
+        aboveWaterBackground_ = cam->backgroundColor;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = underWaterColor;
+    }
     if (Caustics) Caustics->SetEnabled(true);
     if (Player) Player->SendMessage("inWater", {}, SendOptions::DontRequireReceiver);
     if (ParticleSystem* ps = Particles(); ps && !ps->isPlaying()) ps->Play();
@@ -124,8 +135,11 @@ void WaterParticles::Start() {
         Log::Errorf("WaterParticles on '{}' has no particle system", entity().Path());
         return;
     }
-    const Vector3 origin = _Transform->Position();
-    for (int i = 0; i < maxParticles; ++i) {
+    EmitAround(_Transform->Position(), maxParticles);
+}
+
+void WaterParticles::EmitAround(const Vector3& origin, int count) {
+    for (int i = 0; i < count; ++i) {
         EmitParams p;
         p.position = origin + Random::InsideUnitSphere() * _distanceToMove;
         p.startLifetime = std::numeric_limits<float>::infinity();
@@ -138,6 +152,11 @@ void WaterParticles::Start() {
 void WaterParticles::Update() {
     if (!_ParticleSystem) return;
     const Vector3 origin = _Transform->Position();
+    // Surfacing clears the cloud; the next dive fills it again round the diver (no more than the
+    // system holds, so no random numbers go on particles it would drop).
+    const int wanted = std::min(maxParticles, _ParticleSystem->main.maxParticles);
+    if (_ParticleSystem->isPlaying() && _ParticleSystem->particleCount() < wanted)
+        EmitAround(origin, wanted - _ParticleSystem->particleCount());
     scratch_.resize(size_t(_ParticleSystem->particleCount()));
     int n = _ParticleSystem->GetParticles(scratch_);
     for (int i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
@@ -71,6 +72,11 @@ private:
     void AboveWater();
     void UnderWater();
     ParticleSystem* Particles() const;
+    // Under water the view clears to the fog's colour, so no sky shows past the far plane
+    // between the sea bed and the surface; the camera's own clearing comes back above.
+    Ref<Camera> clearedCamera_;
+    CameraClearFlags aboveWaterClearFlags_ = CameraClearFlags::Skybox;
+    Color aboveWaterBackground_;
 };
 
 class WaterParticles : public Behaviour {
@@ -103,6 +109,7 @@ public:
 private:
     Vector3 RandomVelocity() const;
     float RandomSize() const;
+    void EmitAround(const Vector3& origin, int count);
     float _distanceToMove = 0, _distanceToFade = 0;
     ParticleSystem* _ParticleSystem = nullptr;
     Transform* _Transform = nullptr;

@@ -105,6 +105,35 @@ TEST_F(GuiTest, EveryCallOfThePassIsRecordedAndOddTextIsKeptAndPrintedSafely) {
     EXPECT_EQ(log.Count("is not valid UTF-8"), 1);
 }
 
+// Only the skin's styles, and a style given a background texture, draw a panel behind their
+// text: a style made in scene data shows its text alone over the view.
+struct StyledAreas : Behaviour {
+    GUIStyle plain, textured;
+    void OnGUI() {
+        GUI::TextArea(Rect(0, 0, 100, 20), "skin");
+        GUI::TextArea(Rect(0, 20, 100, 20), "plain", plain);
+        GUI::TextArea(Rect(0, 40, 100, 20), "textured", textured);
+        GUIStyle copy = GUI::skin.button;
+        copy.fontSize = 20;
+        GUI::Button(Rect(0, 60, 100, 20), "copy", copy);
+        GUI::Label(Rect(0, 80, 100, 20), "label");
+    }
+    REFLECT(StyledAreas) {}
+};
+REGISTER(StyledAreas);
+
+TEST(GuiStyle, OnlySkinStylesAndBackgroundTexturesDrawAPanel) {
+    World w;
+    w.Get<GuiSystem>();
+    auto* areas = CreateEntity("Areas")->AddComponent<StyledAreas>();
+    areas->textured.normal.background = std::make_shared<Texture>();
+    w.Step();
+    const auto& e = GUI::Elements();
+    ASSERT_EQ(e.size(), 5u);
+    const bool expected[] = {true, false, true, true, false};
+    for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].background, expected[i]) << e[i].text;
+}
+
 TEST(GuiText, Utf8Checks) {
     struct Case {
         const char* text;

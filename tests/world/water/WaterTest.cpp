@@ -69,6 +69,7 @@ struct Dive {
             {"id":3,"name":"Caustics","components":[{"type":"Projector"}]},
             {"id":4,"name":"Bubbles","components":[{"type":"ParticleSystem","main":{"playOnAwake":false}}]},
             {"name":"Flare","components":[{"type":"LensFlare"}]},
+            {"name":"Eye","tag":"MainCamera","components":[{"type":"Camera","backgroundColor":[0.2,0.3,0.4,0]}]},
             {"name":"Diver","position":[0,)" + y + R"(,0],"components":[{"type":"SubmergedEffect","waterBody":{"ref":1},
                "waterBodyUnder":{"ref":2},"Caustics":{"ref":3},"WaterParticles":{"ref":4}}]}],
             "render":{"fog":true,"fogColor":[0.7,0.8,0.9,1],"fogDensity":0.005}})",
@@ -125,6 +126,23 @@ TEST(SubmergedEffect, UnderwaterFogAndEffectsComeAndTheAboveWaterFogIsRestored) 
     EXPECT_EQ(ps->particleCount(), 0);
 }
 
+// Under water the view clears to the fog's colour (no sky past the far plane between the sea bed
+// and the surface seen from below); above it the camera clears as it did.
+TEST(SubmergedEffect, UnderWaterTheViewClearsToTheFogColour) {
+    Dive d(2);
+    d.w.Step();
+    auto* cam = Find("Eye")->GetComponent<Camera>();
+    ASSERT_EQ(cam->clearFlags, CameraClearFlags::Skybox);
+    for (int dive = 0; dive < 2; ++dive) {
+        d.MoveTo(-3);
+        EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor) << dive;
+        EXPECT_EQ(cam->backgroundColor, RenderSettings::fogColor) << dive;
+        d.MoveTo(1);
+        EXPECT_EQ(cam->clearFlags, CameraClearFlags::Skybox) << dive;
+        EXPECT_EQ(cam->backgroundColor, Color(0.2f, 0.3f, 0.4f, 0)) << dive;
+    }
+}
+
 // A particle at `range` stays; one beyond moves onto the respawn sphere. Alpha fades between
 // the fade distance and the respawn distance, and is 0 beyond them when the two are equal.
 TEST(WaterParticles, ParticlesBeyondRangeMoveBackAndFadeWithDistance) {
@@ -176,6 +194,33 @@ TEST(WaterParticles, StartEmitsItsParticlesInsideTheRespawnSphere) {
         EXPECT_GE(p.startSize, 0.3f);
         EXPECT_LE(p.startSize, 0.6f);
         EXPECT_TRUE(std::isinf(p.remainingLifetime) || p.remainingLifetime > 1e6f);
+    }
+}
+
+// The cloud placed round the diver at start is not shown above water; each dive fills it again
+// round the diver, in the world, and surfacing clears it.
+TEST(WaterParticles, TheCloudShowsOnlyUnderWaterOnEveryDive) {
+    World w;
+    w.Scenes().LoadJsonNow(R"({"objects":[{"id":1,"name":"Surface","components":[]},
+        {"name":"Diver","position":[0,1,0],"components":[{"type":"SubmergedEffect","waterBody":{"ref":1},"WaterParticles":{"ref":2}}],
+         "children":[{"id":2,"name":"Cloud","components":[
+            {"type":"ParticleSystem","main":{"playOnAwake":false,"simulationSpace":"World"},"emission":{"enabled":false}},
+            {"type":"WaterParticles","maxParticles":30,"range":10}]}]}]})",
+                           "Sea");
+    Entity* diver = Find("Diver");
+    auto* ps = Find("Diver/Cloud")->GetComponent<ParticleSystem>();
+    w.Step();
+    EXPECT_EQ(ps->particleCount(), 0) << "above water at start";
+    for (float x : {0.0f, 50.0f}) {
+        diver->transform().SetPosition({x, -3, 0});
+        w.Step();
+        w.Step();
+        ASSERT_EQ(ps->particleCount(), 30) << "dive at x " << x;
+        for (const Particle& p : ps->Particles()) EXPECT_LE(Vector3::Distance(p.position, {x, -3, 0}), 5.1f) << x;
+        diver->transform().SetPosition({x, 1, 0});
+        w.Step();
+        w.Step();
+        EXPECT_EQ(ps->particleCount(), 0) << "surfaced at x " << x;
     }
 }
 
