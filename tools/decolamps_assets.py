@@ -29,7 +29,7 @@ def caustics(frame, frames=8, size=32):
     def px(x, y):
         u, v = 2 * math.pi * x / size, 2 * math.pi * y / size
         s = (math.sin(u * 2 + phase) + math.sin(v * 3 - phase) + math.sin((u + v) * 2 + 2 * phase)) / 3
-        k = (1 - abs(s)) ** 6  # bright lines where the waves cross zero
+        k = max(0.0, 1 - abs(s) / 0.2) ** 2  # thin bright lines where the waves cross zero
         # black between the lines: the projector adds this light, so any floor would wash the
         # whole sea bed out
         return 230 * k, 245 * k, 255 * k
