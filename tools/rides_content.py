@@ -255,7 +255,8 @@ animals = {
                         {"type": "control_script", "id": 31}, {"type": "anims_controls"}],
          "children": [{"name": "Body", "position": [0, 1, 0],
                        "children": [model("Capsule", A["Character"], (0, 0, 0), (0.6, 0.9, 0.6))]}]},
-        canvas("CharacterButtons", (-4, 1.6, -1), (380, 140), char_buttons),
+        # beside the character, not before it: 3 m in front, the row hid it from the corner's sign
+        canvas("CharacterButtons", (-6.5, 1.6, -1), (380, 140), char_buttons),
         {"id": 50, "name": "Owl", "position": [5, 0, 2], "rotation": [0, 180, 0],
          "components": [{"type": "Animator", "runtimeAnimatorController": "animals/owl.controller.json"},
                         {"type": "OwlController", "id": 51}],
