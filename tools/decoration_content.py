@@ -221,11 +221,11 @@ def retour_button(ident, at=(0, 0)):
         children=[label("Retour au parc")])
 
 
-def canvas(name, position, size, children, mode="WorldSpace", rotation=(0, 0, 0)):
+def canvas(name, position, size, children, mode="WorldSpace", rotation=(0, 0, 0), scale=0.01):
     comps = [{"type": "RectTransform", "sizeDelta": list(size)}, {"type": "Canvas", "renderMode": mode},
              {"type": "GraphicRaycaster"}]
     if mode == "WorldSpace":
-        return obj(name, position, comps, children, rotation=rotation, scale=(0.01, 0.01, 0.01))
+        return obj(name, position, comps, children, rotation=rotation, scale=(scale, scale, scale))
     return obj(name, (0, 0, 0), comps, children)
 
 
@@ -426,7 +426,8 @@ dungeon = {"render": {"ambientLight": [0.12, 0.1, 0.14, 1]}, "objects": [
     obj("Rig", (0, 1.7, -13), [{"type": "Wqd_CameraMovement", "targePosition": [0, 1.7, 9], "duration": 25}], [
         obj("Main Camera", (0, 0, 0), [{"type": "Camera", "nearClipPlane": 0.05}, {"type": "HeadTracker"},
                                        {"type": "PhysicsRaycaster"}, {"type": "AudioListener"}], tag="MainCamera"),
-        canvas("RetourPanel", (0, -0.9, 1.3), (240, 60), [retour_button(900)], rotation=(40, 0, 0))]),
+        # half size: 1.6 m before the eyes, at a hundredth it spanned 70 degrees, past both eyes' edges
+        canvas("RetourPanel", (0, -0.9, 1.3), (240, 60), [retour_button(900)], rotation=(40, 0, 0), scale=0.005)]),
     obj("EventSystem", components=[{"type": "EventSystem"}, {"type": "VRGazeInputModule"}]),
 ]}
 files["scenes/Dungeon.json"] = dungeon

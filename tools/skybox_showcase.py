@@ -105,7 +105,7 @@ def scene():
     help_lines = ("Les ciels défilent avec E (suivant) et Q (précédent), ou les boutons du bas. "
                   "Le dernier ciel est généré : \"Nouveau ciel\" le redessine avec une graine nouvelle.")
     canvas = {
-        "id": CANVAS, "name": "Canvas", "position": [0, 2.2, 0], "scale": [0.01, 0.01, 0.01],
+        "id": CANVAS, "name": "Canvas", "position": [0, 2.2, 0], "scale": [0.0055, 0.0055, 0.0055],
         "components": [rect((0, 0), (600, 400)), {"type": "Canvas", "renderMode": "WorldSpace", "id": 1030},
                        {"type": "GraphicRaycaster"}],
         "children": [
