@@ -30,9 +30,7 @@ void LoadButtons::Start() {
         copy->name = tpl.name + " " + clipName;  // so that each row can be told apart
         // A fresh copy's rectangle is placed first, so that the move below carries into its layout.
         if (auto* rt = copy->GetComponent<RectTransform>()) rt->UpdateLayout();
-        // Spaced in the menu's own units, so that the rows of a menu drawn in the world (a scaled
-        // canvas) stay on it, as those of a screen menu stay on the screen.
-        copy->transform().SetLocalPosition(tpl.transform().LocalPosition() - Vector3(0, kRowSpacing * float(i), 0));
+        copy->transform().SetPosition(tpl.transform().Position() - Vector3(0, kRowSpacing * float(i), 0));
         if (auto* label = copy->GetComponentInChildren<Text>()) label->text = clipName;
         if (auto* button = copy->GetComponent<Button>())
             button->onClick.AddListener([this, clipName] { ButtonClicked(clipName); }, this);

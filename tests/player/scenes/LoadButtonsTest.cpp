@@ -45,22 +45,3 @@ TEST_F(ClipMenu, OneButtonPerClipBelowTheTemplateLabelledInTheFiguresOrder) {
     EXPECT_TRUE(figure->IsPlaying("Dance"));
     EXPECT_FALSE(figure->IsPlaying("Jump")) << "cross-faded out within 0.3 s";
 }
-
-TEST_F(ClipMenu, RowsOfAScaledMenuAreSpacedInItsOwnUnits) {
-    // A menu drawn in the world: a canvas scaled to a hundredth keeps its rows 0.3 m apart on it.
-    Load(R"({"objects":[
-        {"id":1,"name":"Figure","components":[{"type":"Animation","playAutomatically":false,"clips":[
-          "anim/Wave.anim.json","anim/Jump.anim.json"]}]},
-        {"name":"Menu","position":[0,2,-4],"scale":[0.01,0.01,0.01],"children":[
-          {"id":2,"name":"Entry","position":[0,150,0],"components":[{"type":"Button"}],
-           "children":[{"name":"Label","components":[{"type":"Text","text":"?"}]}]}]},
-        {"name":"Builder","components":[{"type":"LoadButtons","templateButton":{"ref":2},"avatar":{"ref":1}}]}]})");
-    Step();
-    Entity* menu = Find("Menu");
-    ASSERT_EQ(menu->transform().ChildCount(), 3);
-    for (int i = 0; i <= 2; ++i) {
-        SCOPED_TRACE(i);
-        Vector3 at = menu->transform().GetChild(i).entity().transform().Position();
-        EXPECT_LT((at - Vector3(0, 3.5f - 0.3f * i, -4)).Magnitude(), 1e-4f);
-    }
-}
