@@ -1,5 +1,6 @@
 # Two users on one vrpark-room server over 127.0.0.1: the second walks 3 m, and the first sees
-# the other's body within 0.2 m of where the walker has it. Real time, as the network runs.
+# the other's body within 0.2 m of where the walker has it, turned within 3 degrees of how the
+# walker has it, though the first looks away. Real time, as the network runs.
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -41,6 +42,18 @@ function(position_mm log path which out)
   endforeach()
   set(${out} ${mm} PARENT_SCOPE)
 endfunction()
+# The yaw of "PATH at (...), rotation (x, y, z)" in thousandths of a degree, from the last such line.
+function(yaw_millidegrees log path out)
+  string(REGEX MATCHALL "${path} at \\([^)]*\\), rotation \\(${number}, ${number}, ${number}\\)" lines "${log}")
+  if(NOT lines)
+    message(FATAL_ERROR "no rotation of ${path} in the log")
+  endif()
+  list(GET lines -1 line)
+  string(REGEX MATCH "rotation \\(${number}, ${number}, ${number}\\)" _ "${line}")
+  string(REPLACE "." "" v "${CMAKE_MATCH_2}")
+  math(EXPR v "${v}")
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
 function(distance_sq_mm a b out)
   set(sum 0)
   foreach(i 0 1 2)
@@ -62,4 +75,14 @@ if(walk LESS 7840000)  # 2.8 m
 endif()
 if(gap GREATER 40000)  # 0.2 m
   message(FATAL_ERROR "the other user sees the walker's body ${gap} mm^2 (squared) away from where it is")
+endif()
+yaw_millidegrees("${second_log}" "QAV/Body" faces)
+yaw_millidegrees("${first_log}" "QAV \\(remote\\)/Body" seen_facing)
+math(EXPR turn "((${faces} - ${seen_facing}) % 360000 + 360000) % 360000")
+if(turn GREATER 180000)
+  math(EXPR turn "360000 - ${turn}")
+endif()
+message("the walker faces ${faces} millidegrees; the other user sees it face ${seen_facing}")
+if(turn GREATER 3000)  # 3 degrees
+  message(FATAL_ERROR "the other user sees the walker's body turned ${turn} millidegrees from how it faces")
 endif()
