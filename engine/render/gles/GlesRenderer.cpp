@@ -1113,7 +1113,11 @@ void GlesRenderer::DrawOverlay(const RenderFrame& frame, bool stereo, DeviceStat
             // Seen at overlayDepth: each eye's copy moves towards the nose by half the eye
             // separation over the width a 60-degree view spans at that depth.
             float shift = (0.5f * frame.lens.eyeSeparation) / std::max(0.1f, frame.overlayDepth * 0.57735f);
-            Matrix4x4 move = Matrix4x4::Translate(Vector3(eye == 0 ? shift : -shift, 0, 0));
+            shift = std::min(shift, 0.5f);
+            // Drawn that much smaller, so that the moved copy keeps its far edge in the eye: a
+            // score in a corner would otherwise be cut from one eye.
+            Matrix4x4 move = Matrix4x4::Translate(Vector3(eye == 0 ? shift : -shift, 0, 0)) *
+                             Matrix4x4::Scale(Vector3(1 - shift, 1 - shift, 1));
             ortho = move * ortho;
         }
         DrawQuads(frame.overlay, ortho, false, stats);
