@@ -11,6 +11,9 @@ namespace engine::gles {
 
 namespace {
 
+// Materials at or past it draw over everything else of the scene (a fade cover round the head).
+constexpr int kOverlayQueue = 4000;
+
 const char* const kSurfaceVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -924,8 +927,18 @@ void GlesRenderer::DrawPass(const CameraPass& pass, DeviceStats& stats) {
         DrawProjectors(pass, stats);
         glUseProgram(surface_.id);
     }
-    DrawItems(pass, pass.transparent, true, stats);
+    // The quads (canvases in the world, sprites, particles) blend with the transparent queue,
+    // under what a material puts in the overlay queue (a fade cover round the head).
+    const auto overlayFrom = std::find_if(pass.transparent.begin(), pass.transparent.end(),
+                                          [](const DrawItem& item) { return item.look.queue >= kOverlayQueue; });
+    const std::span<const DrawItem> blended(pass.transparent);
+    const size_t split = size_t(overlayFrom - pass.transparent.begin());
+    DrawItems(pass, blended.first(split), true, stats);
     DrawQuads(pass.quads, vp, true, stats);
+    if (split < blended.size()) {
+        glUseProgram(surface_.id);
+        DrawItems(pass, blended.subspan(split), true, stats);
+    }
     DrawEffects(pass, stats);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -1173,7 +1186,7 @@ void GlesRenderer::DrawSky(const CameraPass& pass, DeviceStats& stats) {
     glDepthMask(GL_TRUE);
 }
 
-void GlesRenderer::DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, bool transparent,
+void GlesRenderer::DrawItems(const CameraPass& pass, std::span<const DrawItem> items, bool transparent,
                              DeviceStats& stats) {
     if (transparent) {
         glEnable(GL_BLEND);

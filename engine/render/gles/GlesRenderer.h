@@ -2,6 +2,7 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,7 +90,7 @@ private:
     static void Free(Target& t);
     void DrawPass(const CameraPass& pass, DeviceStats& stats);
     void DrawSky(const CameraPass& pass, DeviceStats& stats);
-    void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, bool transparent, DeviceStats& stats);
+    void DrawItems(const CameraPass& pass, std::span<const DrawItem> items, bool transparent, DeviceStats& stats);
     void DrawLens(const RenderFrame& frame, GLuint target, DeviceStats& stats);
     void Sweep();
     void DrawQuads(const std::vector<QuadItem>& quads, const Matrix4x4& mvp, bool depthTest, DeviceStats& stats);
