@@ -157,24 +157,23 @@ SurfaceLook FrameRecorder::Look(const Material* m) {
         look.mainST = {tex->second.scale.x, tex->second.scale.y, tex->second.offset.x, tex->second.offset.y};
     }
     look.emission = ColorOr(*use, "_EmissionColor", Color(0, 0, 0, 0));
-    int defaultQueue = t->transparent ? 3000 : 2000;
+    int defaultQueue = t->transparent ? RenderQueue::Transparent : RenderQueue::Geometry;
     bool cutout = t->cutout;
     // The standard shader's rendering mode: 0 opaque, 1 cutout, 2 fade, 3 transparent. Other
     // shaders keep their own way, whatever a copied material carries.
     if (t->standardModes && use->Floats().count("_Mode")) {
         int mode = int(std::lround(use->GetFloat("_Mode")));
-        if (mode >= 2) defaultQueue = 3000;
-        else defaultQueue = 2000;
+        defaultQueue = mode >= 2 ? RenderQueue::Transparent : RenderQueue::Geometry;
         cutout = mode == 1;
         look.premultiplied = mode == 3;
     }
     if (cutout) {
         look.cutoff = use->Floats().count("_Cutoff") ? use->GetFloat("_Cutoff") : 0.5f;
         // Cut-outs are solid where they show: after the solid surfaces, never blended.
-        defaultQueue = 2450;
+        defaultQueue = RenderQueue::AlphaTest;
     }
     look.queue = use->renderQueue >= 0 ? use->renderQueue : defaultQueue;
-    look.transparent = look.queue >= 2500;
+    look.transparent = look.queue >= RenderQueue::Blended;
     if (!look.transparent) look.premultiplied = false;
     // Self-illumination: the colour glows through the alpha of "_Illum" (all over without one).
     auto illum = use->Textures().find("_Illum");

@@ -27,6 +27,11 @@ struct PixelRect {
 };
 
 // What a surface looks like, resolved from its material's shader and properties.
+// The drawing queues of materials: lower draws first; from Blended on, surfaces blend.
+namespace RenderQueue {
+constexpr int Geometry = 2000, AlphaTest = 2450, Blended = 2500, Transparent = 3000, Overlay = 4000;
+}  // namespace RenderQueue
+
 struct SurfaceLook {
     Color color = Color::White();
     std::shared_ptr<Texture> mainTexture;  // null: plain colour
@@ -45,7 +50,7 @@ struct SurfaceLook {
     std::shared_ptr<Texture> illum;
     Vector4 illumST{1, 1, 0, 0};
     bool selfIllum = false;  // glows by the mask, or all over without one
-    int queue = 2000;
+    int queue = RenderQueue::Geometry;
 };
 
 struct LightItem {

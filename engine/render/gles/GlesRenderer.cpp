@@ -11,9 +11,6 @@ namespace engine::gles {
 
 namespace {
 
-// Materials at or past it draw over everything else of the scene (a fade cover round the head).
-constexpr int kOverlayQueue = 4000;
-
 const char* const kSurfaceVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -929,10 +926,10 @@ void GlesRenderer::DrawPass(const CameraPass& pass, DeviceStats& stats) {
     }
     // The quads (canvases in the world, sprites, particles) blend with the transparent queue,
     // under what a material puts in the overlay queue (a fade cover round the head).
-    const auto overlayFrom = std::find_if(pass.transparent.begin(), pass.transparent.end(),
-                                          [](const DrawItem& item) { return item.look.queue >= kOverlayQueue; });
     const std::span<const DrawItem> blended(pass.transparent);
-    const size_t split = size_t(overlayFrom - pass.transparent.begin());
+    const size_t split = size_t(std::ranges::find_if(blended, [](const DrawItem& item) {
+                                    return item.look.queue >= RenderQueue::Overlay;
+                                }) - blended.begin());
     DrawItems(pass, blended.first(split), true, stats);
     DrawQuads(pass.quads, vp, true, stats);
     if (split < blended.size()) {
