@@ -15,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 namespace runner {
 
@@ -35,10 +35,10 @@ CommandResult Screenshot(Runner& r, const Args& a) {
     int64_t w = r.input().ScreenWidth(), h = r.input().ScreenHeight();
     if (a.size() == 3 && (!WholeNumber(a[1], 1, 8192, w) || !WholeNumber(a[2], 1, 8192, h)))
         return CommandResult::Error("the size must be two whole numbers from 1 to 8192");
-    Image& shot = r.LastScreenshot();
-    shot = Image{};
+    PixelImage& shot = r.LastScreenshot();
+    shot = PixelImage{};
     std::string why;
-    Image img;
+    PixelImage img;
     if (!Graphics::Capture(r.world(), int(w), int(h), img, why)) return CommandResult::Failed("no screenshot: " + why);
     if (!img.WritePng(a[0], why)) {
         shot = std::move(img);  // the pixels can still be checked
@@ -55,7 +55,7 @@ CommandResult ExpectPixel(Runner& r, const Args& a) {
     for (int i = 0; i < 6; ++i)
         if (!WholeNumber(a[size_t(i)], 0, i < 2 ? 8191 : 255, v[i]))
             return CommandResult::Error("'" + a[size_t(i)] + "' is not a whole number " + (i < 2 ? "of pixels" : "from 0 to 255"));
-    const Image& shot = r.LastScreenshot();
+    const PixelImage& shot = r.LastScreenshot();
     if (shot.Empty()) return CommandResult::Failed("no screenshot to check");
     if (!shot.Contains(int(v[0]), int(v[1])))
         return CommandResult::Failed(fmt::format("({}, {}) is outside the {} x {} screenshot", v[0], v[1], shot.width, shot.height));
@@ -74,7 +74,7 @@ CommandResult ExpectPixels(Runner& r, const Args& a) {
         int64_t hi = i < 4 ? 8192 : i < 8 ? 255 : 8192 * 8192;
         if (!WholeNumber(a[i], 0, hi, v[i])) return CommandResult::Error("'" + a[i] + "' is not a usable whole number");
     }
-    const Image& shot = r.LastScreenshot();
+    const PixelImage& shot = r.LastScreenshot();
     if (shot.Empty()) return CommandResult::Failed("no screenshot to check");
     if (v[2] <= 0 || v[3] <= 0 || !shot.Contains(int(v[0]), int(v[1])) || !shot.Contains(int(v[0] + v[2] - 1), int(v[1] + v[3] - 1)))
         return CommandResult::Failed(fmt::format("the rectangle is not inside the {} x {} screenshot", shot.width, shot.height));
@@ -92,7 +92,7 @@ CommandResult ExpectPixels(Runner& r, const Args& a) {
 CommandResult ExpectColors(Runner& r, const Args& a) {
     int64_t n = 0;
     if (a.size() != 1 || !WholeNumber(a[0], 1, 4096, n)) return CommandResult::Error("expected a number of colours");
-    const Image& shot = r.LastScreenshot();
+    const PixelImage& shot = r.LastScreenshot();
     if (shot.Empty()) return CommandResult::Failed("no screenshot to check");
     std::set<int> seen;
     for (const Color32& c : shot.pixels) seen.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));

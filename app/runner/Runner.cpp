@@ -16,7 +16,7 @@
 #include "engine/net/Network.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Content.h"
@@ -45,7 +45,7 @@ private:
 };
 
 Runner::Runner(RunnerOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out), screenshot_(std::make_unique<Image>()), consoleWas_(Log::Console()) {
+    : options_(std::move(options)), out_(out), screenshot_(std::make_unique<PixelImage>()), consoleWas_(Log::Console()) {
     if (!(options_.fps > 0) || !std::isfinite(options_.fps)) options_.fps = 60;
     // The run prints the log itself, so that a progress line never runs into a log line.
     if (options_.printLog) Log::SetConsole(false);

@@ -16,7 +16,7 @@ class World;
 class Entity;
 class InputSystem;
 class Window;
-struct Image;
+struct PixelImage;
 }  // namespace engine
 
 namespace runner {
@@ -104,7 +104,7 @@ public:
     bool ReleaseNow(std::string_view name);
     int LineNumber() const { return line_; }
     // The picture of the last `screenshot`; empty when there is none or it failed.
-    engine::Image& LastScreenshot() { return *screenshot_; }
+    engine::PixelImage& LastScreenshot() { return *screenshot_; }
     // The open window, or null.
     engine::Window* GetWindow() { return window_.get(); }
 
@@ -130,7 +130,7 @@ private:
     std::unique_ptr<RunLog> log_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::Image> screenshot_;
+    std::unique_ptr<engine::PixelImage> screenshot_;
     struct Pending {
         std::string name;
         double at;

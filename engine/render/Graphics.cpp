@@ -34,7 +34,7 @@ GraphicsDevice* Offscreen(std::string* why) {
     return s.device.get();
 }
 
-bool Capture(World& world, int width, int height, Image& out, std::string& why) {
+bool Capture(World& world, int width, int height, PixelImage& out, std::string& why) {
     GraphicsDevice* d = Offscreen(&why);
     if (!d) {
         why = "no off-screen drawing: " + why;
@@ -73,7 +73,7 @@ bool CaptureCubemap(World& world, Camera& camera, Cubemap& cubemap, std::string&
     std::vector<CameraPass> passes;
     s.recorder.RecordCamera(world, camera, faces, 90, size, passes);
     RenderFrame frame;
-    Image img;
+    PixelImage img;
     for (int f = 0; f < 6; ++f) {
         frame.Clear();
         frame.width = frame.height = size;

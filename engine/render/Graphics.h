@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ namespace Graphics {
 // is logged the first time and kept for `why`.
 GraphicsDevice* Offscreen(std::string* why = nullptr);
 // Records the world's current frame at that size, draws it off-screen and reads it back.
-bool Capture(World& world, int width, int height, Image& out, std::string& why);
+bool Capture(World& world, int width, int height, PixelImage& out, std::string& why);
 // Draws the camera's view along each axis into the cubemap's faces and reads them back.
 bool CaptureCubemap(World& world, Camera& camera, Cubemap& cubemap, std::string& why);
 // Frees the off-screen device (before the process ends).

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ public:
     // when it cannot.
     virtual bool Draw(const RenderFrame& frame) = 0;
     // The pixels of the last frame drawn.
-    virtual bool ReadPixels(Image& out) = 0;
+    virtual bool ReadPixels(PixelImage& out) = 0;
     // Shows the last frame (a window swaps its buffers); nothing off-screen.
     virtual void Present() {}
     virtual std::string Describe() const = 0;

@@ -1,6 +1,6 @@
 #include "engine/render/Texture.h"
 
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -393,9 +393,9 @@ std::shared_ptr<Texture> ReadPngSize(const std::string& file, const std::string&
     auto be = [&](int o) { return (int64_t(head[o]) << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3]; };
     auto tex = std::make_shared<Texture2D>(int(std::min<int64_t>(be(16), 1 << 30)), int(std::min<int64_t>(be(20), 1 << 30)));
     if (!tex->IsValid()) return nullptr;  // over the budget: refused before decoding
-    Image img;
+    PixelImage img;
     std::string why;
-    if (!Image::ReadPng(file, img, why) || img.width != tex->width() || img.height != tex->height()) {
+    if (!PixelImage::ReadPng(file, img, why) || img.width != tex->width() || img.height != tex->height()) {
         Log::Errorf("{}: the PNG image cannot be decoded ({})", rel, why.empty() ? "its size changed" : why);
         return nullptr;
     }

@@ -99,7 +99,7 @@ public:
         return drawn_;
     }
 
-    bool ReadPixels(Image& out) override {
+    bool ReadPixels(PixelImage& out) override {
         if (!drawn_ || !MakeCurrent()) return false;
         out.width = width_;
         out.height = height_;

@@ -98,7 +98,7 @@ public:
         height_ = frame.height;
         return drawn_;
     }
-    bool ReadPixels(Image& out) override {
+    bool ReadPixels(PixelImage& out) override {
         if (!drawn_) return false;
         MakeCurrent();
         out.width = width_;

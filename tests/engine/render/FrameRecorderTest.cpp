@@ -236,10 +236,10 @@ TEST(FrameRecorder, LightsReachOnlyWhatIsInTheirRange) {
     EXPECT_EQ(p.opaque[1].lights[1], -1);  // out of the lamp's range
 }
 
-TEST(Image, PngKeepsPixelsWithTheOriginBottomLeft) {
+TEST(PixelImage, PngKeepsPixelsWithTheOriginBottomLeft) {
     auto dir = std::filesystem::temp_directory_path() / "vrpark-image-test";
     std::filesystem::create_directories(dir);
-    Image img;
+    PixelImage img;
     img.width = 3;
     img.height = 2;
     img.pixels = {Color32(255, 0, 0), Color32(0, 255, 0), Color32(0, 0, 255),
@@ -247,8 +247,8 @@ TEST(Image, PngKeepsPixelsWithTheOriginBottomLeft) {
     std::string why;
     std::string path = (dir / "a.png").string();
     ASSERT_TRUE(img.WritePng(path, why)) << why;
-    Image back;
-    ASSERT_TRUE(Image::ReadPng(path, back, why)) << why;
+    PixelImage back;
+    ASSERT_TRUE(PixelImage::ReadPng(path, back, why)) << why;
     ASSERT_EQ(back.width, 3);
     ASSERT_EQ(back.height, 2);
     EXPECT_TRUE(back.At(0, 0) == Color32(255, 0, 0));
@@ -285,7 +285,7 @@ TEST(OffscreenDevice, RedrawsAMeshAndATextureAfterTheyChange) {
     item.look.mainTexture = tex;
     p.opaque.push_back(item);
     f.passes.push_back(p);
-    Image img;
+    PixelImage img;
     ASSERT_TRUE(d->Draw(f) && d->ReadPixels(img));
     EXPECT_GT(img.At(16, 16).r, 240);
     int uploads = d->Stats().meshUploads;

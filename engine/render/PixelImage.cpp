@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include <spng.h>
 
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-bool Image::WritePng(const std::string& path, std::string& why) const {
+bool PixelImage::WritePng(const std::string& path, std::string& why) const {
     if (Empty() || pixels.size() != size_t(width) * size_t(height)) {
         why = "the image is empty";
         return false;
@@ -64,7 +64,7 @@ bool Image::WritePng(const std::string& path, std::string& why) const {
     return true;
 }
 
-bool Image::ReadPng(const std::string& path, Image& out, std::string& why) {
+bool PixelImage::ReadPng(const std::string& path, PixelImage& out, std::string& why) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         why = "cannot open " + path;

@@ -7,7 +7,7 @@
 namespace engine {
 
 // 8-bit RGBA pixels, rows from the bottom as the screen's coordinates run.
-struct Image {
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<Color32> pixels;
 
@@ -16,7 +16,7 @@ struct Image {
     Color32 At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     // False, with the reason in `why`, when the file cannot be written.
     bool WritePng(const std::string& path, std::string& why) const;
-    static bool ReadPng(const std::string& path, Image& out, std::string& why);
+    static bool ReadPng(const std::string& path, PixelImage& out, std::string& why);
 };
 
 }  // namespace engine
