@@ -20,8 +20,14 @@ std::vector<std::shared_ptr<engine::Material>> VyxTerrain::materials1(1), VyxTer
 
 namespace {
 // Shells live only for one frame cycle; they are kept here between cycles.
-std::vector<std::unique_ptr<VyxTerrain::Shell>>& ShellPool() {
-    static std::vector<std::unique_ptr<VyxTerrain::Shell>> pool;
+// Every shell ever made is owned here, so those still listed when the process ends are freed;
+// the pool lists the ones free for reuse.
+std::vector<std::unique_ptr<VyxTerrain::Shell>>& ShellStore() {
+    static std::vector<std::unique_ptr<VyxTerrain::Shell>> store;
+    return store;
+}
+std::vector<VyxTerrain::Shell*>& ShellPool() {
+    static std::vector<VyxTerrain::Shell*> pool;
     return pool;
 }
 
@@ -194,7 +200,7 @@ VyxVector3D VyxTerrain::CalculateTarget() {
 
 void VyxTerrain::ClearShells() {
     auto& pool = ShellPool();
-    for (auto it = shells.rbegin(); it != shells.rend(); ++it) pool.emplace_back(*it);
+    for (auto it = shells.rbegin(); it != shells.rend(); ++it) pool.push_back(*it);
     shells.clear();
 }
 
@@ -202,9 +208,9 @@ VyxTerrain::Shell* VyxTerrain::AddShell(int64_t detail) {
     auto& pool = ShellPool();
     Shell* s;
     if (pool.empty()) {
-        s = new Shell();
+        s = ShellStore().emplace_back(std::make_unique<Shell>()).get();
     } else {
-        s = pool.back().release();
+        s = pool.back();
         pool.pop_back();
     }
     s->Detail = detail;

@@ -105,7 +105,12 @@ TEST_F(Spawner, ASlidingRegionKeepsTheObjectsThatStayAndDrawsOnlyTheNewVertices)
     w.Step();
     auto before = Placed(*s);
     std::map<const VyxTerrainObject*, Vector3> where;
-    for (auto& [key, c] : before) where[c] = c->transform().Position();
+    // By handle too: the objects of the vertices that leave are freed by the step that moves.
+    std::map<const VyxTerrainObject*, Ref<VyxTerrainObject>> handles;
+    for (auto& [key, c] : before) {
+        where[c] = c->transform().Position();
+        handles.emplace(c, Ref<VyxTerrainObject>(c));
+    }
     std::map<const void*, VyxRectL> oldRects;
     for (const auto& f : s->faces) oldRects[f->Level.Get()] = f->Rect;
     ASSERT_FALSE(before.empty());
@@ -134,7 +139,7 @@ TEST_F(Spawner, ASlidingRegionKeepsTheObjectsThatStayAndDrawsOnlyTheNewVertices)
     // The objects of the vertices that left are gone.
     w.Step();
     for (auto& [key, c] : before)
-        if (!after.count(key)) EXPECT_FALSE(Ref<VyxTerrainObject>(c)) << std::get<1>(key) << ", " << std::get<2>(key);
+        if (!after.count(key)) EXPECT_FALSE(handles.at(c)) << std::get<1>(key) << ", " << std::get<2>(key);
 }
 
 TEST_F(Spawner, DisablingRemovesEverythingAndEnablingBringsTheSamePatternBack) {
@@ -206,9 +211,10 @@ TEST_F(Spawner, PooledClonesGoBackToTheirOwnTemplateOnly) {
     // A template without Pool: despawning destroys the copy.
     rock->Pool = false;
     r2->Pool = false;
+    Ref<VyxTerrainObject> r2Ref(r2);
     VyxTerrainSpawner::Despawn(r2);
     w.Step();
-    EXPECT_FALSE(Ref<VyxTerrainObject>(r2));
+    EXPECT_FALSE(r2Ref);
 }
 
 TEST_F(Spawner, ASpawnerWithoutATerrainIsOneLine) {
