@@ -2,6 +2,12 @@
 // into a framebuffer of its own, so that a machine without a display can draw and read back.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -11,6 +17,22 @@
 namespace engine {
 
 namespace {
+
+// Mesa unloads its driver at eglTerminate and loads it afresh for the next device, and what the
+// driver allocated for the process is lost with it each time: keep the driver loaded.
+void KeepDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) -> int {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium")))
+                static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    // Not opened inside the walk, which holds the loader's lock.
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 class EglDevice : public GraphicsDevice {
 public:
@@ -44,6 +66,7 @@ public:
             display_ = EGL_NO_DISPLAY;
             return false;
         }
+        KeepDriverLoaded();
         if (!eglBindAPI(EGL_OPENGL_ES_API)) {
             why = "EGL cannot bind OpenGL ES";
             return false;
