@@ -1,7 +1,6 @@
 // Key names as behaviours and the input map write them ("left shift", "mouse 0", "[5]").
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <unordered_map>
 
@@ -19,14 +18,17 @@ struct Names {
     std::array<KeyCode, 256> byChar{};
 };
 
+// Key names are ASCII; the C library's tolower would also consult the locale on every poll.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 std::string Normalise(std::string_view s) {
     // A one-character name is that character ("_" is the underscore key, " " the space bar).
-    if (s.size() == 1) return std::string(1, char(std::tolower(static_cast<unsigned char>(s[0]))));
+    if (s.size() == 1) return std::string(1, Lower(s[0]));
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
         if (c == ' ' || c == '_' || c == '\t') continue;
-        out.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+        out.push_back(Lower(c));
     }
     return out;
 }
@@ -126,7 +128,7 @@ const Names& Table() {
 KeyCode KeyFromName(std::string_view name) {
     if (name.size() == 1) {
         const auto& byChar = Table().byChar;
-        KeyCode k = byChar[static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(name[0])))];
+        KeyCode k = byChar[static_cast<unsigned char>(Lower(name[0]))];
         if (k != KeyCode::None) return k;
     }
     std::string n = Normalise(name);

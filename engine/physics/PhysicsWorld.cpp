@@ -147,6 +147,15 @@ protected:
     void solveConstraints(btContactSolverInfo& info) override {
         if (AnyPushed()) btDiscreteDynamicsWorld::solveConstraints(info);
     }
+    // Bullet walks every collision object for the kinematic bodies' velocities; every body is
+    // among the walked ones, and a world of scenery holds many more static colliders.
+    void saveKinematicState(btScalar timeStep) override {
+        for (btCollisionObject* o : walked_) {
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
 
 private:
     bool AnyPushed() const {
