@@ -39,6 +39,14 @@ int64_t CeilWithin(double v, int64_t reach) {
     if (!(v > 0)) return 0;
     return v >= double(reach) ? reach : int64_t(std::ceil(v));
 }
+
+// The target's cell on a grid of `detail`. A target far off the cube, or a radius that makes
+// no sense, must not overflow the grid's integers: no shell reaches past a few cube sizes.
+int64_t CellOf(double v, int64_t detail) {
+    const double reach = double(4 * detail + 4);
+    if (!(v == v)) return 0;
+    return int64_t(std::clamp(v * double(detail), -reach, reach));
+}
 }  // namespace
 
 std::vector<VyxTerrainFace*> VyxTerrain::Faces() const {
@@ -234,7 +242,7 @@ void VyxTerrain::UpdateShells() {
         if (!(d > 0 && d < last)) continue;
         if (D > kMaxDetail / 2) break;
         int64_t size = CeilWithin(double(D) * d, 4 * D + 4);
-        int64_t c[3] = {int64_t(t.x * double(D)), int64_t(t.y * double(D)), int64_t(t.z * double(D))};
+        int64_t c[3] = {CellOf(t.x, D), CellOf(t.y, D), CellOf(t.z, D)};
         int64_t tangential = GetSize(t[axis], d, D);
         int64_t ext[3];
         for (int i = 0; i < 3; ++i) ext[i] = i == axis ? size : tangential;

@@ -82,6 +82,35 @@ TEST_F(Planet, DistancesGiveOneShellPerUsableEntry) {
     EXPECT_EQ(VyxTerrain::Shells()[1]->Limit, 12);
 }
 
+// A target far off the planet, or a radius that makes no sense, puts the target's cell past
+// what the grid's integers hold: the shells stay boxes within a few cube sizes.
+TEST_F(Planet, ATargetFarOffOrABadRadiusKeepsTheShellsWithinTheGrid) {
+    struct Case {
+        Vector3 target;
+        const char* extra;
+    } cases[] = {
+        {{0, 1e30f, 0}, R"(, "Distances": [0.5, 0.25])"},
+        {{3e38f, -3e38f, 1}, R"(, "Distances": [0.5])"},
+        {{0, 10, 0}, R"(, "Radius": -1e30, "Distances": [0.5, 0.25])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        Load(c.target, c.extra);
+        w.Step();
+        ASSERT_FALSE(VyxTerrain::Shells().empty());
+        for (auto* s : VyxTerrain::Shells()) {
+            const int64_t reach = 2 * (4 * s->Detail + 4) + 4 * s->Detail;
+            for (const VyxBoundsL* b : {&s->Inner, &s->Outer}) {
+                EXPECT_LE(b->minX, b->maxX);
+                EXPECT_LE(b->minY, b->maxY);
+                EXPECT_LE(b->minZ, b->maxZ);
+                for (int64_t v : {b->minX, b->minY, b->minZ, b->maxX, b->maxY, b->maxZ})
+                    EXPECT_LE(std::abs(v), reach) << "detail " << s->Detail;
+            }
+        }
+    }
+}
+
 TEST_F(Planet, NoTargetOrNoDetailMakesNoShells) {
     VyxTerrain* t = Load({0, 10, 0});
     w.Step();
