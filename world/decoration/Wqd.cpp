@@ -36,6 +36,7 @@ void Wqd_Banner_Movement::Awake() {
 }
 
 void Wqd_Banner_Movement::Update() {
+    if (!mesh) return;  // Start found no mesh to move, and said so
     // The draws depend on the rest positions and the offset only: made again when those change.
     if (noiseOffset != drawnOffset_ || drawnBase_.size() != baseHeight.size() ||
         !std::equal(baseHeight.begin(), baseHeight.end(), drawnBase_.begin())) {

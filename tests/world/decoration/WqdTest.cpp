@@ -28,6 +28,17 @@ class Wqd : public testsupport::ContentTest {};
 using testsupport::RunTo;
 
 
+TEST_F(Wqd, ABannerWithoutAMeshSaysSoOnceAndStaysStill) {
+    World w;
+    LogCapture log;
+    w.Scenes().LoadJsonNow(R"({"objects":[
+      {"name":"A","components":[{"type":"MeshFilter"},{"type":"Wqd_Banner_Movement"}]}]})",
+                           "T");
+    for (int i = 0; i < 5; ++i) w.Step();
+    EXPECT_EQ(log.Count("the mesh filter has no mesh"), 1);
+    EXPECT_EQ(Find("A")->GetComponent<Wqd_Banner_Movement>()->mesh, nullptr);
+}
+
 TEST_F(Wqd, BannerOffsetsAreFixedPerVertexAndLeaveTheSharedGeneratorAlone) {
     World w;
     w.Scenes().LoadJsonNow(R"({"objects":[
