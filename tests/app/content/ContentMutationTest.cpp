@@ -1,20 +1,23 @@
-// Seeded mutations of one real asset of each kind the content holds: whatever a spoilt file
-// says, loading it and then using what loaded (sampling, playing, reading pixels and samples)
-// never crashes or throws, and what loads keeps its own invariants.
+// Seeded mutations of the app's own content: one real asset of each kind, the folder's own
+// files, and the fields of every scene and template. Whatever a spoilt file says, loading it and
+// then using what loaded (sampling, playing, reading pixels and samples, running a scene with
+// the user looking round and pressing) never crashes or throws and leaves the world whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <typeindex>
-#include <algorithm>
-#include <cstdlib>
 
 #include <unistd.h>
 
+#include "app/runner/Runner.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -87,33 +90,53 @@ std::string Mutate(std::string text, bool json, std::mt19937& rng) {
     return text;
 }
 
-// Valid JSON whose values are wrong: one value anywhere in the tree becomes another kind of
-// value, an extreme number, or goes; an array may lose or repeat an element.
-std::string MutateValues(const std::string& text, std::mt19937& rng) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return text;
+// Valid JSON whose values are wrong: a few values take another kind of value, an extreme or
+// negative number, or an empty, shorter or longer list. With `fieldsOnly`, only the fields of
+// components change (their types and ids stay, so the spoilt values reach the behaviours).
+nlohmann::json SpoilValues(nlohmann::json doc, std::mt19937& rng, bool fieldsOnly) {
     std::vector<nlohmann::json*> nodes;
-    auto collect = [&](auto& self, nlohmann::json& j) -> void {
-        nodes.push_back(&j);
-        if (j.is_structured())
-            for (auto& c : j) self(self, c);
+    auto collect = [&](auto& self, nlohmann::json& j, bool inComponent) -> void {
+        if (!fieldsOnly) nodes.push_back(&j);
+        if (j.is_object()) {
+            bool component = j.contains("type") && j["type"].is_string();
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (component && (it.key() == "type" || it.key() == "id")) continue;
+                if (fieldsOnly && (component || inComponent)) nodes.push_back(&it.value());
+                self(self, it.value(), component || inComponent);
+            }
+        } else if (j.is_array()) {
+            for (auto& c : j) {
+                if (fieldsOnly && inComponent) nodes.push_back(&c);
+                self(self, c, inComponent);
+            }
+        }
     };
+    static const nlohmann::json values[] = {nullptr, true, -1, 0, 1e30, -1e38, 4294967299.0, 2147483647,
+                                            -2147483648, 0.5, "", "x", nlohmann::json::array(),
+                                            nlohmann::json::object(), {0, 0, 0}, {{"ref", 999999}}};
     int edits = 1 + int(rng() % 3);
     for (int k = 0; k < edits; ++k) {
+        // again after each edit, which may have freed what was collected below it
         nodes.clear();
-        collect(collect, doc);
+        collect(collect, doc, false);
+        if (nodes.empty()) break;
         nlohmann::json& j = *nodes[rng() % nodes.size()];
-        static const nlohmann::json values[] = {nullptr, true, -1, 0, 1e38, -1e38, 4294967299.0, 2147483647,
-                                                0.5, "", "x", nlohmann::json::array(), nlohmann::json::object(),
-                                                {1, 2}, {{"a", 1}}};
         if (j.is_array() && !j.empty() && rng() % 2) {
             if (rng() % 2) j.erase(j.begin() + long(rng() % j.size()));
             else j.push_back(j[rng() % j.size()]);
+        } else if (j.is_number() && rng() % 2) {
+            static const double scale[] = {-1, 0, 1e6, -1e6};
+            j = j.get<double>() * scale[rng() % std::size(scale)];
         } else {
             j = values[rng() % std::size(values)];
         }
     }
-    return doc.dump();
+    return doc;
+}
+
+std::string MutateValues(const std::string& text, std::mt19937& rng) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    return doc.is_discarded() ? text : SpoilValues(std::move(doc), rng, false).dump();
 }
 
 struct Kind {
@@ -187,7 +210,7 @@ void Talk(const std::shared_ptr<Asset>& a, World&) {
 
 void Nothing(const std::shared_ptr<Asset>&, World&) {}
 
-// VRPARK_MUTATION_CASES asks for a longer run (a sanitizer build's, say).
+// VRPARK_MUTATION_CASES asks for a longer run (a sanitizer build's, say): that many cases a file.
 const char* const kLongRun = getenv("VRPARK_MUTATION_CASES");
 const int kCases = kLongRun ? std::max(1, atoi(kLongRun)) : 150;
 const int kSeconds = kLongRun ? 600 : 2;
@@ -292,6 +315,83 @@ TEST(AssetMutation, SpoiltContentFilesOpenOrRefuseWithoutBreakingAWorld) {
     }
     EXPECT_TRUE(Content::Open(dir.string()));
     Content::Close();
+    fs::remove_all(dir);
+}
+
+// One case a file unless a longer run is asked for: a scene run costs a load and 70 frames.
+const int kSceneCases = kLongRun ? kCases : 1;
+
+TEST(SceneMutation, SpoiltFieldsOfEverySceneAndTemplateNeverBreakARun) {
+    const fs::path source = fs::path(VRPARK_SOURCE_DIR) / "content";
+    const fs::path dir = fs::temp_directory_path() / ("scene-mutation-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(source, dir, fs::copy_options::recursive);
+
+    // Each file, with the scene that shows it: a template is loaded through a scene naming it.
+    struct Target {
+        fs::path file;
+        std::string scene;
+    };
+    std::vector<Target> targets;
+    std::vector<std::pair<std::string, std::string>> scenes;  // name, text
+    for (const auto& e : fs::directory_iterator(dir / "scenes")) {
+        if (e.path().extension() != ".json") continue;
+        scenes.emplace_back(e.path().stem().string(), ReadBytes(e.path()));
+        targets.push_back({e.path(), e.path().stem().string()});
+    }
+    for (const auto& e : fs::directory_iterator(dir / "templates")) {
+        if (e.path().extension() != ".json") continue;
+        std::string named = "\"" + e.path().stem().string() + "\"";
+        std::string scene = "ParcPrincipal";
+        for (const auto& [name, text] : scenes)
+            if (text.find(named) != std::string::npos) {
+                scene = name;
+                break;
+            }
+        targets.push_back({e.path(), scene});
+    }
+    std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.file < b.file; });
+    ASSERT_GT(targets.size(), 40u);
+
+    std::mt19937 rng(getenv("VRPARK_MUTATION_SEED") ? uint32_t(atoll(getenv("VRPARK_MUTATION_SEED"))) : 20261230u);
+    for (const Target& t : targets) {
+        const std::string original = ReadBytes(t.file);
+        nlohmann::json doc = nlohmann::json::parse(original, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << t.file;
+        for (int c = 0; c < kSceneCases; ++c) {
+            const std::string text = SpoilValues(doc, rng, true).dump(1);
+            std::ofstream(t.file, std::ios::trunc) << text;
+            if (kLongRun) {
+                // a crash ends the process: say first what it was running
+                std::fprintf(stderr, "%s in %s, case %d\n", t.file.filename().c_str(), t.scene.c_str(), c);
+                std::ofstream(fs::temp_directory_path() / "spoilt-last.json") << text;
+            }
+            std::ostringstream out;
+            LogCapture quiet;
+            runner::RunnerOptions o;
+            o.content = dir.string();
+            o.settings = (dir / "settings.db").string();
+            o.scene = t.scene;
+            o.seed = 7;
+            o.printLog = false;
+            {
+                runner::Runner r(o, out);
+                ASSERT_TRUE(r.Start()) << t.file;
+                for (const char* line : {"frames 20", "look 60 10", "hold Fire1", "frames 20", "release Fire1",
+                                         "look -90 -5", "frames 20", "key escape down", "frames 2", "key escape up", "frames 5"})
+                    r.Execute(line);
+                bool whole = r.world().Validate();
+                EXPECT_TRUE(whole) << t.file.filename() << " in " << t.scene << ", case " << c;
+                r.Finish();
+                if (!whole) {
+                    fs::path keep = fs::temp_directory_path() / ("spoilt-" + t.file.filename().string());
+                    std::ofstream(keep) << text;
+                    ADD_FAILURE() << "the spoilt file is kept in " << keep;
+                }
+            }
+        }
+        std::ofstream(t.file, std::ios::trunc) << original;
+    }
     fs::remove_all(dir);
 }
 
