@@ -165,7 +165,10 @@ void Wqd_TextureAnimator::Start() {
 
 void Wqd_TextureAnimator::Update() {
     if (uvTileX < 1 || uvTileY < 1) return;
-    const int index = int(Time::SinceSceneLoad() * fpsNumber) % (uvTileX * uvTileY);
+    // In 64 bits: a sheet of many tiles or a huge rate must not overflow the frame count.
+    const double frame = double(Time::SinceSceneLoad()) * double(fpsNumber);
+    if (!(std::fabs(frame) < 9e18)) return;
+    const int index = int(int64_t(frame) % (int64_t(uvTileX) * int64_t(uvTileY)));
     if (index == lastIndex) return;
     const Vector2 offset(indexX * size.x, 1 - size.y * indexY);
     indexX += 1;

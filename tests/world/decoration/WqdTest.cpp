@@ -181,6 +181,23 @@ TEST_F(Wqd, FourByTwoSheetStepsThroughItsTilesAndRepeats) {
     EXPECT_EQ(m->GetTextureScale("_BumpMap"), Vector2(0.25f, 0.5f));
 }
 
+// More tiles than an int counts, or a rate past what a frame count holds: the sheet still steps
+// (or stays) rather than dividing by a wrapped-round tile count.
+TEST_F(Wqd, HugeSheetsAndRatesStepWithoutOverflowing) {
+    for (const char* sheet : {R"("uvTileX":65536,"uvTileY":65536,"fpsNumber":10)",
+                              R"("uvTileX":2147483647,"uvTileY":4,"fpsNumber":10)",
+                              R"("uvTileX":4,"uvTileY":2,"fpsNumber":1e30)"}) {
+        SCOPED_TRACE(sheet);
+        World w;
+        w.Scenes().LoadJsonNow(std::string(R"({"objects":[{"name":"Fire","components":[{"type":"MeshFilter","mesh":"primitive:Quad"},
+      {"type":"MeshRenderer","materials":["decoration/materials/Flames.mat.json"]},
+      {"type":"Wqd_TextureAnimator",)") + sheet + "}]}]}",
+                               "T");
+        RunTo(w, 0.35f);
+        EXPECT_TRUE(Find("Fire")->GetComponent<Wqd_TextureAnimator>()->Enabled());
+    }
+}
+
 TEST_F(Wqd, TextureAnimatorWithoutARendererTurnsItselfOff) {
     LogCapture log;
     World w;
