@@ -44,7 +44,7 @@ int64_t CeilWithin(double v, int64_t reach) {
 // no sense, must not overflow the grid's integers: no shell reaches past a few cube sizes.
 int64_t CellOf(double v, int64_t detail) {
     const double reach = double(4 * detail + 4);
-    if (!(v == v)) return 0;
+    if (std::isnan(v)) return 0;
     return int64_t(std::clamp(v * double(detail), -reach, reach));
 }
 }  // namespace
