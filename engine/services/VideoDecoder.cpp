@@ -118,6 +118,11 @@ void VideoDecoder::Open() {
     else if (format_->duration > 0) length_ = double(format_->duration) / AV_TIME_BASE;
     frameCount_ = st->nb_frames > 0 ? st->nb_frames : int64_t(length_ * frameRate_ + 0.5);
     if (length_ <= 0 && frameCount_ > 0) length_ = double(frameCount_) / frameRate_;
+    // The scaler aborts the process on a format it cannot read: a spoilt stream's is checked.
+    if (!sws_isSupportedInput(codec_->pix_fmt)) {
+        SetError(kVideoDecodeFailed, 0, "the video's pixel format cannot be converted");
+        return;
+    }
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     sws_ = sws_getContext(width_, height_, codec_->pix_fmt, width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
@@ -143,9 +148,24 @@ int VideoDecoder::DecodeOne(VideoFrame& out) {
     while (true) {
         int err = avcodec_receive_frame(codec_, frame_);
         if (err == 0) {
+            // A frame may come in another size or format than the stream said (a resolution
+            // change, or a spoilt stream): it is scaled to the texture's size, never read past.
+            const auto format = AVPixelFormat(frame_->format);
+            if (frame_->width <= 0 || frame_->height <= 0 || !sws_isSupportedInput(format)) {
+                av_frame_unref(frame_);
+                SetError(kVideoDecodeFailed, AVERROR_INVALIDDATA, "a frame has no size or an unknown pixel format");
+                return AVERROR_INVALIDDATA;
+            }
+            sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, format, width_, height_, AV_PIX_FMT_RGBA,
+                                        SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!sws_) {
+                av_frame_unref(frame_);
+                SetError(kVideoDecodeFailed, 0, "cannot convert the video's pixels");
+                return AVERROR(ENOMEM);
+            }
             uint8_t* dst[4] = {rgba_.data(), nullptr, nullptr, nullptr};
             int dstStride[4] = {width_ * 4, 0, 0, 0};
-            sws_scale(sws_, frame_->data, frame_->linesize, 0, height_, dst, dstStride);
+            sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
             av_frame_unref(frame_);
             out.index = nextIndex_++;
             out.pixels.resize(size_t(width_) * size_t(height_));

@@ -36,6 +36,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Content.h"
 #include "engine/services/Dialogue.h"
+#include "engine/services/VideoDecoder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -278,6 +279,41 @@ TEST(AssetMutation, SpoiltAssetsOfEveryKindLoadOrNotButNeverBreakWhatUsesThem) {
     }
     Assets::Clear();
     Content::Close();
+    fs::remove_all(dir);
+}
+
+// The videos: a spoilt file opens or fails with a reason, and every frame read has the size
+// the decoder says.
+TEST(AssetMutation, SpoiltVideosOpenOrFailAndEveryFrameHasItsSize) {
+    const fs::path dir = fs::temp_directory_path() / ("video-mutation-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::mt19937 rng(20261229);
+    for (const char* name : {"colours.mp4", "countdown.webm"}) {
+        const std::string original = ReadBytes(fs::path(VRPARK_SOURCE_DIR) / "content/assets/video" / name);
+        ASSERT_FALSE(original.empty()) << name;
+        const fs::path file = dir / name;
+        int cases = 0, opened = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (; cases < kCases; ++cases) {
+            WriteBytes(file, Mutate(original, false, rng));
+            LogCapture log;
+            detail::VideoDecoder video(file.string(), false, int64_t(4096) * 4096);
+            if (video.Poll() != detail::VideoDecoder::Status::Open) {
+                EXPECT_FALSE(video.errorText().empty()) << name << ": failed without a reason, case " << cases;
+                continue;
+            }
+            ++opened;
+            detail::VideoFrame frame;
+            for (int i = 0; i < 200; ++i) {
+                auto next = video.Read(frame);
+                if (next != detail::VideoDecoder::Next::Frame) break;
+                ASSERT_EQ(frame.pixels.size(), size_t(video.width()) * size_t(video.height())) << name << " case " << cases;
+            }
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(kSeconds)) break;
+        }
+        EXPECT_GE(cases, 30) << name;
+        EXPECT_GT(opened, 0) << name;
+    }
     fs::remove_all(dir);
 }
 
