@@ -145,6 +145,62 @@ TEST(Protocol, EveryTruncationIsRefusedWithoutReadingPastTheEnd) {
     }
 }
 
+// Seeded spoilt packets (flipped bytes, huge lengths and counts, bytes added or cut): each is
+// refused with a reason or decodes to messages that encode back to the same messages.
+TEST(Protocol, SpoiltPacketsAreRefusedOrDecodeToWhatTheyEncodeBackTo) {
+    std::mt19937 rng(20261230);
+    auto spoil = [&](Bytes b) {
+        int edits = 1 + int(rng() % 3);
+        for (int k = 0; k < edits && !b.empty(); ++k) {
+            size_t at = rng() % b.size();
+            switch (rng() % 4) {
+            case 0: b[at] = uint8_t(rng()); break;
+            case 1: b.insert(b.begin() + long(at), uint8_t(rng())); break;
+            case 2: b.erase(b.begin() + long(at), b.begin() + long(std::min(b.size(), at + 1 + rng() % 4))); break;
+            default:
+                for (size_t i = at; i < std::min(b.size(), at + 4); ++i) b[i] = 0xff;
+            }
+        }
+        return b;
+    };
+    int accepted = 0;
+    for (int round = 0; round < 2000; ++round) {
+        for (const RoomRequest& r : SampleRequests()) {
+            Bytes bad = spoil(EncodeRequest(r));
+            std::vector<RoomRequest> out;
+            std::string error;
+            if (!DecodeRequests(bad, out, error)) {
+                EXPECT_FALSE(error.empty());
+                continue;
+            }
+            ++accepted;
+            for (const RoomRequest& got : out) {
+                std::vector<RoomRequest> again;
+                ASSERT_TRUE(DecodeRequests(EncodeRequest(got), again, error)) << error;
+                ASSERT_EQ(again.size(), 1u);
+                EXPECT_EQ(EncodeRequest(again[0]), EncodeRequest(got));
+            }
+        }
+        for (const RoomEvent& e : SampleEvents()) {
+            Bytes bad = spoil(EncodeEvent(e));
+            std::vector<RoomEvent> out;
+            std::string error;
+            if (!DecodeEvents(bad, out, error)) {
+                EXPECT_FALSE(error.empty());
+                continue;
+            }
+            ++accepted;
+            for (const RoomEvent& got : out) {
+                std::vector<RoomEvent> again;
+                ASSERT_TRUE(DecodeEvents(EncodeEvent(got), again, error)) << error;
+                ASSERT_EQ(again.size(), 1u);
+                EXPECT_EQ(EncodeEvent(again[0]), EncodeEvent(got));
+            }
+        }
+    }
+    EXPECT_GT(accepted, 0);  // some spoilt packets still read, so the round trip was checked
+}
+
 struct BadCase {
     const char* name;
     Bytes bytes;
