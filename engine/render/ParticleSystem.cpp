@@ -75,8 +75,12 @@ void ParticleSystem::Clear() { particles_.clear(); }
 
 bool ParticleSystem::IsAlive() const { return !particles_.empty() || (playing_ && emitting_); }
 
+int ParticleSystem::FreeSlots() const {
+    return int(std::max<int64_t>(0, int64_t(main.maxParticles) - int64_t(particles_.size())));
+}
+
 void ParticleSystem::Spawn(const EmitParams* params) {
-    if (int(particles_.size()) >= std::max(0, main.maxParticles)) return;
+    if (FreeSlots() == 0) return;
     Particle p;
     // position and direction from the shape, in the system's local space
     Vector3 pos, dir(0, 0, 1);
@@ -135,6 +139,7 @@ void ParticleSystem::Emit(int count) {
         Log::Errorf("ParticleSystem on '{}': cannot emit {} particles", entity().Path(), count);
         return;
     }
+    count = std::min(count, FreeSlots());
     for (int i = 0; i < count; ++i) Spawn(nullptr);
 }
 
@@ -143,6 +148,7 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
         Log::Errorf("ParticleSystem on '{}': cannot emit {} particles", entity().Path(), count);
         return;
     }
+    count = std::min(count, FreeSlots());
     for (int i = 0; i < count; ++i) Spawn(&params);
 }
 
@@ -171,8 +177,13 @@ void ParticleSystem::Advance(float dt) {
         if (!main.loop) emitEnd = std::min(emitEnd, main.startDelay + main.duration);
         if (emission.enabled && emitEnd > emitStart && emission.rateOverTime > 0) {
             emitAccumulator_ += emission.rateOverTime * (emitEnd - emitStart);
-            int n = int(std::floor(emitAccumulator_));
-            emitAccumulator_ -= float(n);
+            double due = std::floor(double(emitAccumulator_));
+            if (!(due >= 0)) due = 0;
+            emitAccumulator_ -= float(due);
+            if (!std::isfinite(emitAccumulator_)) emitAccumulator_ = 0;
+            // Past the free slots each spawn would be dropped: a huge rate neither loops over
+            // them nor overflows the count.
+            const int n = int(std::min(due, double(FreeSlots())));
             for (int i = 0; i < n; ++i) Spawn(nullptr);
         }
         if (!main.loop && time_ >= main.startDelay + main.duration) emitting_ = false;

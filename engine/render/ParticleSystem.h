@@ -149,6 +149,7 @@ private:
     bool paused_ = false;
     bool emitting_ = false;
     float time_ = 0;
+    int FreeSlots() const;  // particles that may still be spawned
     float emitAccumulator_ = 0;
     uint32_t rng_ = 0;
     std::vector<Particle> particles_;

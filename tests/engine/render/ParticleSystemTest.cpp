@@ -81,3 +81,29 @@ TEST(ParticleSystem, NonLoopingStopsEmittingAfterDurationAndCapsCount) {
     ps->Emit(-3);
     EXPECT_EQ(log.Errors(), 1);
 }
+
+// A rate or an emit count past what an int counts fills the free slots; the count of whole
+// particles due does not overflow into none, and a limit below zero holds nothing.
+TEST(ParticleSystem, HugeRatesAndCountsFillTheFreeSlots) {
+    struct Case {
+        const char* main;
+        const char* rate;
+        int expected;
+    } cases[] = {
+        {R"({"startLifetime": 5, "maxParticles": 40})", "1e30", 40},
+        {R"({"startLifetime": 5, "maxParticles": 40})", "3e9", 40},
+        {R"({"startLifetime": 5, "maxParticles": -2147483648})", "1e30", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.main) + " " + c.rate);
+        World w;
+        ParticleSystem* ps = Make(w, (std::string(R"({"objects": [{"name": "Fx", "components": [{"type": "ParticleSystem",
+            "main": )") + c.main + R"(, "emission": {"rateOverTime": )" + c.rate + "}}]}]}").c_str());
+        ASSERT_TRUE(ps);
+        for (int i = 0; i < 3; ++i) w.Step();
+        EXPECT_EQ(ps->particleCount(), c.expected);
+        ps->Clear();
+        ps->Emit(2147483647);
+        EXPECT_EQ(ps->particleCount(), c.expected);
+    }
+}
