@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -1008,11 +1007,14 @@ void FrameRecorder::RecordPass(World& world, const Scene& scene, Camera& cam, co
             nearestAdded = std::min(nearestAdded, d);
             added = true;
         }
-    std::vector<QuadItem> before, after;
-    for (SortedSprite& s : sprites) (added && s.depth < nearestAdded ? after : before).push_back(std::move(s.quad));
-    pass.quads.insert(pass.quads.begin() + ptrdiff_t(spritesAt), std::make_move_iterator(before.begin()),
-                      std::make_move_iterator(before.end()));
-    pass.quads.insert(pass.quads.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+    const auto nearer = std::stable_partition(sprites.begin(), sprites.end(), [&](const SortedSprite& s) {
+        return !(added && s.depth < nearestAdded);
+    });
+    const auto end = ptrdiff_t(pass.quads.size());
+    for (SortedSprite& s : sprites) pass.quads.push_back(std::move(s.quad));
+    // The others go back to the sprites' place among the rest; the nearer ones stay last.
+    std::rotate(pass.quads.begin() + ptrdiff_t(spritesAt), pass.quads.begin() + end,
+                pass.quads.begin() + end + (nearer - sprites.begin()));
 }
 
 void FrameRecorder::RecordCamera(World& world, Camera& cam, const std::vector<Quaternion>& rotations, float fov,

@@ -144,12 +144,12 @@ public:
 private:
     float Random01();
     void Spawn(const EmitParams* params);
+    int FreeSlots() const;  // particles that may still be spawned
     bool started_ = false;
     bool playing_ = false;
     bool paused_ = false;
     bool emitting_ = false;
     float time_ = 0;
-    int FreeSlots() const;  // particles that may still be spawned
     float emitAccumulator_ = 0;
     uint32_t rng_ = 0;
     std::vector<Particle> particles_;

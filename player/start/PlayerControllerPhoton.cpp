@@ -65,7 +65,7 @@ void PlayerControllerPhoton::LeaveToOwner() {
     step([&] {
         // The body turner follows the main camera, which is this user's head: on another user's
         // copy it would turn that body to where this user looks. The owner's poses turn it.
-        if (auto* turner = dynamic_cast<Behaviour*>(player->GetComponent("NvrBody"))) turner->SetEnabled(false);
+        SetBehaviourEnabled(*player, "NvrBody", false);
     });
     step([&] { SetField(RequireBehaviour(*player, "PlayerControllerMoney"), "isControllable", false); });
     step([&] { SetBehaviourEnabled(*rotatex, "gvrHeadRotationX", false); });

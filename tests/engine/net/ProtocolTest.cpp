@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <type_traits>
 
 namespace engine::net {
 namespace {
@@ -164,39 +165,31 @@ TEST(Protocol, SpoiltPacketsAreRefusedOrDecodeToWhatTheyEncodeBackTo) {
         return b;
     };
     int accepted = 0;
+    // Requests and events alike: a spoilt packet is refused with a reason, or each message it
+    // reads encodes to a packet that reads back as that one message.
+    auto check = [&](const auto& samples, auto encode, auto decode) {
+        using Messages = std::decay_t<decltype(samples)>;
+        for (const auto& message : samples) {
+            Messages out;
+            std::string error;
+            if (!decode(spoil(encode(message)), out, error)) {
+                EXPECT_FALSE(error.empty());
+                continue;
+            }
+            ++accepted;
+            for (const auto& got : out) {
+                Messages again;
+                ASSERT_TRUE(decode(encode(got), again, error)) << error;
+                ASSERT_EQ(again.size(), 1u);
+                EXPECT_EQ(encode(again[0]), encode(got));
+            }
+        }
+    };
+    const std::vector<RoomRequest> requests = SampleRequests();
+    const std::vector<RoomEvent> events = SampleEvents();
     for (int round = 0; round < 2000; ++round) {
-        for (const RoomRequest& r : SampleRequests()) {
-            Bytes bad = spoil(EncodeRequest(r));
-            std::vector<RoomRequest> out;
-            std::string error;
-            if (!DecodeRequests(bad, out, error)) {
-                EXPECT_FALSE(error.empty());
-                continue;
-            }
-            ++accepted;
-            for (const RoomRequest& got : out) {
-                std::vector<RoomRequest> again;
-                ASSERT_TRUE(DecodeRequests(EncodeRequest(got), again, error)) << error;
-                ASSERT_EQ(again.size(), 1u);
-                EXPECT_EQ(EncodeRequest(again[0]), EncodeRequest(got));
-            }
-        }
-        for (const RoomEvent& e : SampleEvents()) {
-            Bytes bad = spoil(EncodeEvent(e));
-            std::vector<RoomEvent> out;
-            std::string error;
-            if (!DecodeEvents(bad, out, error)) {
-                EXPECT_FALSE(error.empty());
-                continue;
-            }
-            ++accepted;
-            for (const RoomEvent& got : out) {
-                std::vector<RoomEvent> again;
-                ASSERT_TRUE(DecodeEvents(EncodeEvent(got), again, error)) << error;
-                ASSERT_EQ(again.size(), 1u);
-                EXPECT_EQ(EncodeEvent(again[0]), EncodeEvent(got));
-            }
-        }
+        check(requests, EncodeRequest, DecodeRequests);
+        check(events, EncodeEvent, DecodeEvents);
     }
     EXPECT_GT(accepted, 0);  // some spoilt packets still read, so the round trip was checked
 }
